@@ -1,0 +1,86 @@
+#include "app/quendral/options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace quendral_app {
+namespace {
+
+constexpr std::string_view Version = "quendral 1.10.0";
+
+constexpr std::array<std::string_view, 5> ValueOptions = {"--issue", "--printer", "--keys",
+                                                          "--keys-file", "--snapshots"};
+
+bool TakesValue(std::string_view option) {
+  return std::find(ValueOptions.begin(), ValueOptions.end(), option) != ValueOptions.end();
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  PlatformOptions options;
+  // Split the words first: CLI11 sees only the platform options, in their order.
+  std::vector<std::string> platform;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word == "--") {
+      options.ProgramArguments.insert(options.ProgramArguments.end(), args.begin() + i + 1,
+                                      args.end());
+      break;
+    }
+    if (word.starts_with("--")) {
+      platform.push_back(word);
+      const std::string_view name = std::string_view(word).substr(0, word.find('='));
+      if (word.find('=') == std::string::npos && TakesValue(name)) {
+        if (i + 1 >= args.size()) return UsageError{"option " + word + " needs a value"};
+        platform.push_back(args[++i]);
+      }
+    } else if (word.size() > 1 && word[0] == '-') {
+      options.ProgramArguments.push_back(word);
+    } else {
+      platform.push_back("--issue=" + word);
+    }
+  }
+
+  CLI::App app{"The Quendral Magazine Software: plays an issue (QUENDRAL.DAT, .ND1, .NDX) on "
+               "an 80x25 text screen.",
+               "quendral"};
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.footer(
+      "Words that begin with one '-' (such as -S, the snow check) and every word after '--' are\n"
+      "the program's own arguments. Keys: F1 help, Home main menu, F10 quit, Ctrl-C break.\n"
+      "Exit status: the program's exit code; 124 when a headless key script is used up;\n"
+      "64 for a wrong option.");
+  app.set_version_flag("--version", std::string(Version), "Print the version and exit");
+  app.add_option("--issue", options.Issue, "Issue directory: the DOS current directory")
+      ->type_name("DIR");
+  app.add_flag("--mono", options.Mono, "Monochrome display (BIOS mode 7)");
+  app.add_option("--printer", options.Printer, "Where LPT1 output is appended")
+      ->type_name("PATH");
+  auto* keys = app.add_option("--keys", options.Keys, "Keyboard script")->type_name("SCRIPT");
+  auto* keys_file =
+      app.add_option("--keys-file", options.KeysFile, "Keyboard script file")->type_name("FILE");
+  keys->excludes(keys_file);
+  app.add_flag("--headless", options.Headless, "No terminal: the screen lives in memory only");
+  app.add_option("--snapshots", options.Snapshots, "Write frames as JSON Lines")
+      ->type_name("FILE");
+
+  std::vector<std::string> reversed(platform.rbegin(), platform.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    return InfoRequest{app.help()};
+  } catch (const CLI::CallForVersion&) {
+    return InfoRequest{std::string(Version) + "\n"};
+  } catch (const CLI::ParseError& e) {
+    return UsageError{e.what()};
+  }
+  if (options.Headless && !options.Keys && !options.KeysFile) {
+    return UsageError{"--headless needs --keys or --keys-file"};
+  }
+  return options;
+}
+
+}  // namespace quendral_app

@@ -1,0 +1,38 @@
+// The reader's command line: platform options (long, before "--"), the issue directory
+// (a bare word), and the program's own arguments (words beginning with one "-" before
+// "--", and every word after it).
+//
+//   quendral --mono ~/issue5 -S -- /s    ->  issue "~/issue5", mono, arguments "-S" "/s"
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quendral_app {
+
+struct PlatformOptions {
+  std::string Issue = ".";
+  bool Mono = false;
+  std::optional<std::string> Printer;
+  std::optional<std::string> Keys;
+  std::optional<std::string> KeysFile;
+  bool Headless = false;
+  std::optional<std::string> Snapshots;
+  std::vector<std::string> ProgramArguments;
+};
+
+struct InfoRequest {
+  std::string Text;  // --help or --version output
+};
+
+struct UsageError {
+  std::string Message;
+};
+
+using ParsedCommandLine = std::variant<PlatformOptions, InfoRequest, UsageError>;
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace quendral_app

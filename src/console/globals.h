@@ -1,0 +1,72 @@
+// The program's global state, all of it, in one place: the flags, the current record,
+// the record table, the buffers, the two screens and the open issue files. They live for
+// the whole run; ResetGlobals puts them back to their start values (tests run the
+// program many times in one process).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "pc/dos_files.h"
+#include "pc/short_string.h"
+#include "pc/types.h"
+
+namespace quendral {
+
+using pc::Byte;
+using pc::ScreenImage;
+
+inline constexpr int RecordBufferSize = 26300;
+inline constexpr int RecordTableSize = 1632;
+inline constexpr int LabelTextSize = 30;
+inline constexpr int LabelEntrySize = 29;
+inline constexpr int LabelNameSize = 20;
+inline constexpr int HeaderSize = 5;
+
+struct RecordHeader {
+  Byte Opcode = 0;
+  std::int32_t DataLength = 0;
+};
+
+// Bytes numbered from 1, as the record's data is.
+struct RecordBufferType {
+  std::array<Byte, RecordBufferSize> Bytes{};
+  // Pre: 1 <= position <= RecordBufferSize.
+  Byte& operator[](int position) { return Bytes[static_cast<std::size_t>(position - 1)]; }
+  Byte operator[](int position) const { return Bytes[static_cast<std::size_t>(position - 1)]; }
+};
+
+struct RecordTableType {
+  std::array<std::int32_t, RecordTableSize> Offsets{};
+  int Count = 0;  // entries loaded from the record table file
+};
+
+using LabelString = pc::ShortString<LabelTextSize>;
+
+inline bool QuitRequested = false;
+inline bool MainMenuRequested = false;
+inline std::int32_t CurrentRecord = 1;
+inline RecordHeader CurrentHeader;
+inline RecordBufferType RecordBuffer;
+inline RecordTableType RecordTable;
+inline LabelString LabelText;
+inline ScreenImage HelpScreen{};
+inline ScreenImage WorkScreen{};
+inline std::uint16_t VideoSegment = 0xB800;
+
+inline pc::DosFile RecordTableFile;  // "QUENDRAL.ND1", until the table is loaded
+inline pc::DosFile LabelFile;        // "QUENDRAL.NDX"
+inline pc::DosFile ScriptFile;       // "QUENDRAL.DAT"
+
+inline constexpr std::string_view RecordTableName = "QUENDRAL.ND1";
+inline constexpr std::string_view LabelIndexName = "QUENDRAL.NDX";
+inline constexpr std::string_view ScriptName = "QUENDRAL.DAT";
+inline constexpr std::string_view MenuFileName = "QUENDRAL.$$$";
+inline constexpr std::string_view MenuTextFileName = "QUENDRAL.$$1";
+inline constexpr std::string_view ListFrameFileName = "QUENDRAL.FMT";
+inline constexpr std::string_view ListFileName = MenuFileName;
+
+void ResetGlobals();
+
+}  // namespace quendral

@@ -1,0 +1,53 @@
+// Frames: what the PC shows at one moment (video memory, cursor, adapter state), taken
+// at every wait for a key and at the end, and handed to whoever draws or records them.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "pc/types.h"
+
+namespace pc {
+
+enum class FrameReason { Wait, Exit, KeysExhausted };
+
+struct Frame {
+  long Number = 0;
+  FrameReason Reason = FrameReason::Wait;
+  std::optional<int> ExitCode;  // the last frame only
+  ScreenImage Video{};
+  int CursorColumn = 1;
+  int CursorRow = 1;
+  std::uint16_t CursorShape = 0x0607;
+  Byte Attribute = 0x07;
+  int Mode = 3;
+  std::optional<Byte> ModeControl;
+  bool Snow = false;
+  long Bells = 0;
+};
+
+// Receives every frame as it is taken: a front-end draws it, a recorder writes it.
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  virtual void OnFrame(const Frame& frame) = 0;
+};
+
+// One frame as a JSON line (without the line end), in the documented key order.
+std::string FrameJson(const Frame& frame);
+
+// Writes every frame to a file as JSON Lines, flushed per frame.
+class SnapshotWriter final : public FrameSink {
+ public:
+  explicit SnapshotWriter(std::FILE* file) : file_(file) {}
+  void OnFrame(const Frame& frame) override;
+
+ private:
+  std::FILE* file_;
+};
+
+// Takes a frame of the machine's present state and hands it to every sink.
+void TakeFrame(FrameReason reason, std::optional<int> exit_code = std::nullopt);
+
+}  // namespace pc

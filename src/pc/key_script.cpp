@@ -1,0 +1,132 @@
+#include "pc/key_script.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+
+#include "pc/cp437.h"
+
+namespace pc {
+namespace {
+
+struct NamedKey {
+  std::string_view Name;
+  bool Extended;  // 0 then the code
+  Byte Code;
+};
+
+constexpr std::array<NamedKey, 26> NamedKeys = {{
+    {"F1", true, 59},        {"F2", true, 60},     {"F3", true, 61},
+    {"F4", true, 62},        {"F5", true, 63},     {"F6", true, 64},
+    {"F7", true, 65},        {"F8", true, 66},     {"F9", true, 67},
+    {"F10", true, 68},       {"Home", true, 71},   {"Up", true, 72},
+    {"PgUp", true, 73},      {"Left", true, 75},   {"Right", true, 77},
+    {"End", true, 79},       {"Down", true, 80},   {"PgDn", true, 81},
+    {"Ins", true, 82},       {"Del", true, 83},    {"Enter", false, 13},
+    {"Esc", false, 27},      {"Tab", false, 9},    {"Backspace", false, 8},
+    {"Space", false, 32},    {"Comma", false, 44},
+}};
+
+// Decodes one UTF-8 character; nullopt if the bytes are not well-formed.
+std::optional<char32_t> DecodeSingleUtf8(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  std::size_t len = 0;
+  char32_t cp = 0;
+  if (b0 < 0x80) {
+    len = 1, cp = b0;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    len = 2, cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, cp = b0 & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (s.size() != len) return std::nullopt;
+  for (std::size_t i = 1; i < len; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return cp;
+}
+
+std::optional<int> ParseByteNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 8) return std::nullopt;
+  int value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (value > 255) return std::nullopt;
+  return value;
+}
+
+std::optional<ScriptKey> ParseKey(std::string_view word) {
+  if (word == "Break") return ScriptKey{true, {}};
+  for (const auto& k : NamedKeys) {
+    if (k.Name == word) {
+      if (k.Extended) return ScriptKey{false, {0, k.Code}};
+      return ScriptKey{false, {k.Code}};
+    }
+  }
+  if (word.size() == 6 && word.starts_with("Ctrl-") && word[5] >= 'A' && word[5] <= 'Z') {
+    return ScriptKey{false, {static_cast<Byte>(word[5] - 'A' + 1)}};
+  }
+  if (word.starts_with("Code:")) {
+    if (auto n = ParseByteNumber(word.substr(5))) {
+      return ScriptKey{false, {static_cast<Byte>(*n)}};
+    }
+    return std::nullopt;
+  }
+  if (word.starts_with("Scan:")) {
+    if (auto n = ParseByteNumber(word.substr(5))) {
+      return ScriptKey{false, {0, static_cast<Byte>(*n)}};
+    }
+    return std::nullopt;
+  }
+  if (auto cp = DecodeSingleUtf8(word)) {
+    if (auto b = Cp437ByteForTyped(*cp)) return ScriptKey{false, {*b}};
+  }
+  return std::nullopt;
+}
+
+bool IsScriptSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::variant<KeyScript, KeyScriptError> ParseKeyScript(std::string_view text) {
+  KeyScript script;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (IsScriptSpace(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && !IsScriptSpace(text[end])) ++end;
+    const std::string_view step_text = text.substr(i, end - i);
+    KeyStep step;
+    std::size_t k = 0;
+    while (true) {
+      const std::size_t comma = step_text.find(',', k);
+      const std::string_view word =
+          step_text.substr(k, comma == std::string_view::npos ? std::string_view::npos : comma - k);
+      auto key = ParseKey(word);
+      if (!key) {
+        return KeyScriptError{"bad key '" + std::string(word) + "' in step '" +
+                              std::string(step_text) + "'"};
+      }
+      step.push_back(std::move(*key));
+      if (comma == std::string_view::npos) break;
+      k = comma + 1;
+    }
+    script.push_back(std::move(step));
+    i = end;
+  }
+  return script;
+}
+
+}  // namespace pc

@@ -1,0 +1,48 @@
+#include "pc/machine.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "pc/dos_errors.h"
+
+namespace pc {
+
+int ResetMachine(MachineConfig config) {
+  PrinterRelease();
+  if (PC.Dos.DirectoryFd >= 0) close(PC.Dos.DirectoryFd);
+  PC.Video = VideoState{};
+  PC.Video.Mode = config.Monochrome ? MonochromeTextMode : ColourTextMode;
+  for (std::size_t i = 0; i < ScreenBytes; i += 2) {
+    PC.Video.Memory[i] = ' ';
+    PC.Video.Memory[i + 1] = 0x07;
+  }
+  PC.Console = ConsoleState{};
+  PC.Keyboard.Head = 0;
+  PC.Keyboard.Count = 0;
+  PC.Keyboard.Mark = false;
+  PC.Keyboard.BreakNoted = false;
+  PC.Keyboard.Script = std::move(config.Keys);
+  PC.Keyboard.NextStep = 0;
+  PC.Keyboard.Live = config.Live;
+  PC.Keyboard.StepsDelivered = 0;
+  PC.Printer = PrinterState{};
+  PC.Printer.Config = std::move(config.Printer);
+  PC.Frames.Count = 0;
+  PC.Frames.Sinks = std::move(config.Sinks);
+  PC.ProgramArguments = std::move(config.ProgramArguments);
+  PC.Dos.DirectoryFd =
+      open(config.IssueDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (PC.Dos.DirectoryFd < 0) return DosErrorFromErrno(errno, HostOperation::Open);
+  return DosOk;
+}
+
+int ParamCount() { return static_cast<int>(PC.ProgramArguments.size()); }
+
+std::string_view ParamStr(int index) {
+  if (index < 1 || index > ParamCount()) return {};
+  return PC.ProgramArguments[static_cast<std::size_t>(index - 1)];
+}
+
+}  // namespace pc

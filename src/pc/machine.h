@@ -1,0 +1,55 @@
+// The whole emulated PC in one place: every device's state, the configuration it was
+// started with, and one reset that puts it back to power-on values (tests use it to run
+// the program in-process many times).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/console.h"
+#include "pc/dos_files.h"
+#include "pc/frames.h"
+#include "pc/keyboard.h"
+#include "pc/printer.h"
+#include "pc/video.h"
+
+namespace pc {
+
+struct MachineConfig {
+  std::string IssueDirectory = ".";  // the DOS current directory
+  bool Monochrome = false;           // BIOS mode 7 instead of 3
+  PrinterConfig Printer;
+  KeyScript Keys;
+  LiveKeyboard* Live = nullptr;    // the real keyboard, after the script; none when headless
+  std::vector<FrameSink*> Sinks;   // front-end and snapshot writer
+  std::vector<std::string> ProgramArguments;
+};
+
+struct FrameState {
+  long Count = 0;
+  Frame Scratch;
+  std::vector<FrameSink*> Sinks;
+};
+
+struct Machine {
+  VideoState Video;
+  ConsoleState Console;
+  KeyboardState Keyboard;
+  DosState Dos;
+  PrinterState Printer;
+  FrameState Frames;
+  std::vector<std::string> ProgramArguments;
+};
+
+inline Machine PC;
+
+// Pre: no program is running. Returns 0, or a DOS error number when the issue
+// directory cannot be opened.
+int ResetMachine(MachineConfig config);
+
+// Program arguments, as DOS hands them over: ParamCount, then each by number from 1.
+int ParamCount();
+std::string_view ParamStr(int index);
+
+}  // namespace pc

@@ -1,0 +1,57 @@
+#include "pc/printer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "pc/dos_errors.h"
+#include "pc/machine.h"
+
+namespace pc {
+namespace {
+
+int PrinterErrorFromErrno(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return DosPrinterOutOfPaper;
+    case ENXIO:
+    case ENODEV:
+    case EBUSY:
+    case EAGAIN:
+      return DosDeviceNotReady;
+    default:
+      return DosDeviceWriteFault;
+  }
+}
+
+}  // namespace
+
+int PrinterWrite(std::span<const Byte> bytes) {
+  PrinterState& lpt = PC.Printer;
+  if (lpt.Fd < 0) {
+    int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+    if (lpt.Config.RefuseLinks) flags |= O_NOFOLLOW;
+    lpt.Fd = open(lpt.Config.Path.c_str(), flags, 0666);
+    if (lpt.Fd < 0) return DosDeviceWriteFault;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(lpt.Fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return PrinterErrorFromErrno(errno);
+    if (n == 0) return DosDeviceWriteFault;
+    done += static_cast<std::size_t>(n);
+  }
+  lpt.BytesPrinted += static_cast<long>(done);
+  return DosOk;
+}
+
+void PrinterRelease() {
+  if (PC.Printer.Fd >= 0) close(PC.Printer.Fd);
+  PC.Printer.Fd = -1;
+}
+
+}  // namespace pc

@@ -1,0 +1,30 @@
+// The printer device LPT1: raw bytes appended to a host file or device. The file is
+// created on the first printed byte; every write reaches the host at once.
+//
+//   device not ready 152, no room 159, any other write failure 160
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "pc/types.h"
+
+namespace pc {
+
+struct PrinterConfig {
+  std::string Path = "QUENDRAL.PRN";  // relative paths: the process's working directory
+  bool RefuseLinks = true;            // the default file is never opened through a link
+};
+
+struct PrinterState {
+  PrinterConfig Config;
+  int Fd = -1;
+  bool Failed = false;
+  long BytesPrinted = 0;
+};
+
+// Sends bytes to LPT1 in one write; returns 0 or the DOS error number.
+int PrinterWrite(std::span<const Byte> bytes);
+void PrinterRelease();  // closes the host file when the machine is reset
+
+}  // namespace pc

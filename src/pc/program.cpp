@@ -1,0 +1,30 @@
+#include "pc/program.h"
+
+#include <fmt/format.h>
+
+#include "pc/console.h"
+#include "pc/frames.h"
+
+namespace pc {
+
+void Halt(int exit_code) { throw ProgramHalt{exit_code, false}; }
+
+void HaltAfterFrame(int exit_code) { throw ProgramHalt{exit_code, true}; }
+
+void RunError(int error, std::string_view place) {
+  WriteStringUnchecked(fmt::format("Runtime error {} at {}\r\n", error, place));
+  Halt(error);
+}
+
+int RunProgram(const std::function<void()>& program) {
+  ProgramHalt end;
+  try {
+    program();
+  } catch (const ProgramHalt& halt) {
+    end = halt;
+  }
+  if (!end.FrameTaken) TakeFrame(FrameReason::Exit, end.ExitCode);
+  return end.ExitCode;
+}
+
+}  // namespace pc

@@ -1,0 +1,121 @@
+#include "support/fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "console/globals.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+#include "player/run_issue.h"
+
+namespace testing_support {
+namespace {
+
+class CapturingSink final : public pc::FrameSink {
+ public:
+  explicit CapturingSink(std::vector<pc::Frame>& frames) : frames_(frames) {}
+  void OnFrame(const pc::Frame& frame) override { frames_.push_back(frame); }
+
+ private:
+  std::vector<pc::Frame>& frames_;
+};
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::random_device random;
+  const auto base = std::filesystem::temp_directory_path();
+  for (;;) {
+    path_ = base / ("quendral-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(path_)) break;
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::Read(const std::string& name) const { return ReadWhole(path_ / name); }
+
+std::string RunResult::Row(const pc::Frame& frame, int row) {
+  std::string text;
+  for (int column = 1; column <= pc::ScreenColumns; ++column) {
+    text.push_back(static_cast<char>(frame.Video[static_cast<std::size_t>(pc::CellOffset(column, row))]));
+  }
+  return text;
+}
+
+pc::Byte RunResult::Attr(const pc::Frame& frame, int column, int row) {
+  return frame.Video[static_cast<std::size_t>(pc::CellOffset(column, row)) + 1];
+}
+
+RunResult RunInProcess(const TempDir& dir, const RunOptions& options) {
+  RunResult result;
+  CapturingSink sink(result.Frames);
+  TempDir printer_dir;
+  pc::MachineConfig config;
+  config.IssueDirectory = dir.Path().string();
+  config.Monochrome = options.Monochrome;
+  config.ProgramArguments = options.Arguments;
+  config.Printer.Path = options.Printer.value_or((printer_dir / "PRINTER.OUT").string());
+  auto script = pc::ParseKeyScript(options.Keys);
+  if (auto* keys = std::get_if<pc::KeyScript>(&script)) config.Keys = *keys;
+  config.Sinks.push_back(&sink);
+  if (pc::ResetMachine(std::move(config)) != 0) return result;
+  quendral::ResetGlobals();
+  result.ExitCode = pc::RunProgram(quendral::RunIssue);
+  quendral::ResetGlobals();  // closes the issue files
+  pc::PrinterRelease();
+  result.Printed = ReadWhole(printer_dir / "PRINTER.OUT");
+  return result;
+}
+
+RunResult RunIssue(const issue::IssueWriter& writer, const RunOptions& options, TempDir* keep_dir) {
+  TempDir own;
+  TempDir& dir = keep_dir != nullptr ? *keep_dir : own;
+  writer.WriteTo(dir.Path());
+  return RunInProcess(dir, options);
+}
+
+ProcessResult RunReader(const std::vector<std::string>& args) {
+  TempDir work;
+  const auto snapshots = work / "frames.jsonl";
+  const auto stderr_path = work / "stderr.txt";
+  std::vector<std::string> argv_strings = {QUENDRAL_BINARY, "--snapshots", snapshots.string()};
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  ProcessResult result;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(work.Path().c_str()) != 0) _exit(127);
+    std::FILE* err = std::freopen(stderr_path.c_str(), "w", stderr);
+    (void)err;
+    std::vector<char*> argv;
+    for (auto& s : argv_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.Stderr = ReadWhole(stderr_path);
+  std::istringstream lines(ReadWhole(snapshots));
+  for (std::string line; std::getline(lines, line);) result.FrameLines.push_back(line);
+  return result;
+}
+
+}  // namespace testing_support
