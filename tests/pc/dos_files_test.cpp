@@ -1,0 +1,152 @@
+#include "pc/dos_files.h"
+
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "issue/writer.h"
+#include "pc/dos_errors.h"
+#include "pc_fixture.h"
+
+namespace {
+
+using DosFilesTest = PcTest;
+namespace fs = std::filesystem;
+
+void Put(const testing_support::TempDir& dir, const std::string& name, std::string_view bytes) {
+  issue::WriteFile(dir / name, issue::ToBytes(bytes));
+}
+
+std::vector<std::string> ReadAllLines(const std::string& name, int count) {
+  pc::TextFile text;
+  EXPECT_EQ(pc::TextReset(text, name), 0);
+  std::vector<std::string> lines;
+  pc::String255 line;
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(pc::TextReadLine(text, line), 0);
+    lines.emplace_back(line.View());
+  }
+  pc::TextClose(text);
+  return lines;
+}
+
+TEST_F(DosFilesTest, TextLinesFollowTheLineRules) {
+  struct Case {
+    std::string Bytes;
+    std::vector<std::string> Lines;  // the first reads, more than the text holds
+  };
+  const Case cases[] = {
+      {"A\rB\r\nC", {"A", "B", "C", ""}},
+      {"A\nB\rC", {"A\nB", "C", ""}},        // a lone line feed is part of the line
+      {"A\r\rB", {"A", "", "B"}},
+      {"A\r\n\nB", {"A", "\nB"}},            // one line feed belongs to the line end
+      {"A\x1A" "B\rC", {"A", "", ""}},       // byte 26 ends the text
+      {std::string(300, 'x') + "\rY", {std::string(255, 'x'), "Y"}},
+      {"", {"", ""}},
+  };
+  for (const auto& c : cases) {
+    Put(dir, "T.TXT", c.Bytes);
+    EXPECT_EQ(ReadAllLines("T.TXT", static_cast<int>(c.Lines.size())), c.Lines) << c.Bytes;
+  }
+}
+
+TEST_F(DosFilesTest, TextEofLooksAtTheNextByte) {
+  Put(dir, "T.TXT", "A\r\n\x1A");
+  pc::TextFile text;
+  ASSERT_EQ(pc::TextReset(text, "T.TXT"), 0);
+  EXPECT_FALSE(pc::TextEof(text));
+  pc::String255 line;
+  pc::TextReadLine(text, line);
+  EXPECT_TRUE(pc::TextEof(text));  // the next byte is 26
+  ASSERT_EQ(pc::TextReset(text, "T.TXT"), 0);  // reopening starts again
+  EXPECT_FALSE(pc::TextEof(text));
+}
+
+TEST_F(DosFilesTest, NamesIgnoreCaseAndAnExactMatchWins) {
+  Put(dir, "quendral.dat", "lower");
+  pc::DosFile file;
+  ASSERT_EQ(pc::DosReset(file, "QUENDRAL.DAT", 1), 0);
+  std::array<pc::Byte, 5> bytes{};
+  EXPECT_EQ(pc::DosRead(file, bytes), 0);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "lower");
+  Put(dir, "QUENDRAL.DAT", "UPPER");
+  ASSERT_EQ(pc::DosReset(file, "QUENDRAL.DAT", 1), 0);
+  EXPECT_EQ(pc::DosRead(file, bytes), 0);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "UPPER");
+  EXPECT_EQ(pc::DosFindFirst("Quendral.Dat", 0xFF), 0);
+}
+
+TEST_F(DosFilesTest, ReadsPastTheEndAndBadPositionsFailWith100) {
+  Put(dir, "F.BIN", "0123456789");
+  pc::DosFile file;
+  ASSERT_EQ(pc::DosReset(file, "F.BIN", 4), 0);
+  std::array<pc::Byte, 4> unit{};
+  EXPECT_EQ(pc::DosRead(file, unit), 0);
+  EXPECT_EQ(pc::DosRead(file, unit), 0);
+  EXPECT_FALSE(pc::DosEof(file));
+  EXPECT_EQ(pc::DosRead(file, unit), pc::DosReadPastEnd);
+  EXPECT_EQ(pc::DosSeek(file, 100), 0);  // moving beyond the end is no error
+  EXPECT_EQ(pc::DosRead(file, unit), pc::DosReadPastEnd);
+  EXPECT_EQ(pc::DosSeek(file, -1), 0);
+  EXPECT_TRUE(pc::DosEof(file));
+  EXPECT_EQ(pc::DosRead(file, unit), pc::DosReadPastEnd);
+  EXPECT_EQ(pc::DosClose(file), 0);
+  EXPECT_EQ(pc::DosClose(file), pc::DosFileNotOpen);
+}
+
+TEST_F(DosFilesTest, AccessRules) {
+  Put(dir, "RO.BIN", "x");
+  fs::permissions(dir / "RO.BIN", fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directory(dir / "SUB");
+  pc::DosFile file;
+  EXPECT_EQ(pc::DosReset(file, "RO.BIN", 1), pc::DosAccessDenied);
+  EXPECT_EQ(pc::DosRewrite(file, "RO.BIN", 1), pc::DosAccessDenied);
+  EXPECT_EQ(pc::DosErase("RO.BIN"), pc::DosAccessDenied);
+  EXPECT_EQ(pc::DosReset(file, "SUB", 1), pc::DosAccessDenied);
+  EXPECT_EQ(pc::DosErase("SUB"), pc::DosAccessDenied);
+  EXPECT_EQ(pc::DosReset(file, "MISSING", 1), pc::DosFileNotFound);
+  EXPECT_EQ(pc::DosReset(file, "NOSUCH\\FILE", 1), pc::DosPathNotFound);
+  EXPECT_EQ(pc::DosFindFirst("SUB", 0xFF), 0);        // a directory exists
+  EXPECT_NE(pc::DosFindFirst("MISSING", 0xFF), 0);
+  EXPECT_NE(pc::DosFindFirst("R?.BIN", 0xFF), 0);     // no patterns
+}
+
+TEST_F(DosFilesTest, CreatingNeverFollowsASymbolicLink) {
+  const testing_support::TempDir elsewhere;
+  Put(elsewhere, "TARGET", "keep");
+  fs::create_symlink(elsewhere / "TARGET", dir / "QUENDRAL.$$$");
+  fs::create_symlink(elsewhere / "NEW", dir / "quendral.fmt");  // dangling
+  pc::DosFile file;
+  EXPECT_EQ(pc::DosRewrite(file, "QUENDRAL.$$$", 1), pc::DosAccessDenied);
+  EXPECT_EQ(pc::DosRewrite(file, "QUENDRAL.FMT", 1), pc::DosAccessDenied);
+  EXPECT_EQ(elsewhere.Read("TARGET"), "keep");
+  EXPECT_FALSE(elsewhere.Has("NEW"));
+  EXPECT_EQ(pc::DosErase("QUENDRAL.$$$"), 0);  // removes the link only
+  EXPECT_EQ(elsewhere.Read("TARGET"), "keep");
+  EXPECT_FALSE(fs::is_symlink(dir / "QUENDRAL.$$$"));
+}
+
+TEST_F(DosFilesTest, WritesAreBufferedAndReadBack) {
+  pc::DosFile file;
+  ASSERT_EQ(pc::DosRewrite(file, "NEW.BIN", 1), 0);
+  std::vector<pc::Byte> data(40000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<pc::Byte>(i * 7);
+  for (const pc::Byte& b : data) ASSERT_EQ(pc::DosWrite(file, std::span(&b, 1)), 0);
+  ASSERT_EQ(pc::DosClose(file), 0);
+  EXPECT_EQ(dir.Read("NEW.BIN"), std::string(data.begin(), data.end()));
+}
+
+TEST_F(DosFilesTest, AFullDiskIsError101) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP();
+  // Not through the directory: write the buffered file onto /dev/full directly.
+  pc::DosFile file;
+  file.Fd = open("/dev/full", O_RDWR);
+  ASSERT_GE(file.Fd, 0);
+  const std::array<pc::Byte, 3> bytes{1, 2, 3};
+  EXPECT_EQ(pc::DosWrite(file, bytes), 0);
+  EXPECT_EQ(pc::DosClose(file), pc::DosDiskWriteError);
+}
+
+}  // namespace
