@@ -35,6 +35,12 @@ struct RunOptions {
   std::optional<std::string> Printer;  // default: PRINTER.OUT in the run's own directory
 };
 
+inline RunOptions Keys(std::string keys) {
+  RunOptions options;
+  options.Keys = std::move(keys);
+  return options;
+}
+
 struct RunResult {
   int ExitCode = -1;
   std::vector<pc::Frame> Frames;
