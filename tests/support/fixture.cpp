@@ -7,10 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "console/globals.h"
-#include "pc/machine.h"
-#include "pc/program.h"
-#include "player/run_issue.h"
+#include "frontends/headless/headless.h"
 
 namespace testing_support {
 namespace {
@@ -75,11 +72,7 @@ RunResult RunInProcess(const TempDir& dir, const RunOptions& options) {
   auto script = pc::ParseKeyScript(options.Keys);
   if (auto* keys = std::get_if<pc::KeyScript>(&script)) config.Keys = *keys;
   config.Sinks.push_back(&sink);
-  if (pc::ResetMachine(std::move(config)) != 0) return result;
-  quendral::ResetGlobals();
-  result.ExitCode = pc::RunProgram(quendral::RunIssue);
-  quendral::ResetGlobals();  // closes the issue files
-  pc::PrinterRelease();
+  result.ExitCode = headless::RunReader(std::move(config));
   result.Printed = ReadWhole(printer_dir / "PRINTER.OUT");
   return result;
 }

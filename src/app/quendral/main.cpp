@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "app/quendral/options.h"
-#include "console/globals.h"
+#include "frontends/headless/headless.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "pc/machine.h"
-#include "pc/program.h"
-#include "player/run_issue.h"
 
 namespace {
 
@@ -95,11 +93,8 @@ int main(int argc, char** argv) {
     config.Live = terminal_frontend.get();
   }
 
-  if (pc::ResetMachine(std::move(config)) != 0) {
-    return UsageFailure("--issue: not a directory: " + options.Issue);
-  }
-  quendral::ResetGlobals();
-  const int exit_code = pc::RunProgram(quendral::RunIssue);
+  const int exit_code = headless::RunReader(std::move(config));
   if (terminal_frontend) terminal_frontend->Close();
+  if (exit_code < 0) return UsageFailure("--issue: cannot open " + options.Issue);
   return exit_code;
 }
