@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 
@@ -100,6 +101,7 @@ void GotoXY(int column, int row) {
 }
 
 void ActOnBreak() {
+  FoldSignalledBreak();
   if (!PC.Keyboard.BreakNoted || !Con().CheckBreak) return;
   PC.Keyboard.BreakNoted = false;
   DropWaitingKeys();

@@ -1,5 +1,7 @@
 #include "pc/keyboard.h"
 
+#include <csignal>
+
 #include "pc/console.h"
 #include "pc/frames.h"
 #include "pc/machine.h"
@@ -8,7 +10,12 @@
 namespace pc {
 namespace {
 
-KeyboardState& Kbd() { return PC.Keyboard; }
+KeyboardState& Kbd() {
+  return PC.Keyboard;
+}
+
+// Set by a signal handler, so it cannot touch the machine state itself.
+volatile std::sig_atomic_t break_from_signal = 0;
 
 void PushCode(Byte code) {
   if (Kbd().Count == KeyBufferSize) return;  // a full buffer drops the key, as the BIOS does
@@ -43,7 +50,19 @@ void TypeStep(const KeyStep& step) {
   }
 }
 
+void NoteBreakFromSignal() {
+  break_from_signal = 1;
+}
+
+void FoldSignalledBreak() {
+  if (break_from_signal != 0) {
+    break_from_signal = 0;
+    Kbd().BreakNoted = true;
+  }
+}
+
 bool KeyPressed() {
+  FoldSignalledBreak();
   if (Kbd().Count > 0 || Kbd().BreakNoted) return true;
   if (Kbd().Mark) {
     Kbd().Mark = false;
@@ -54,7 +73,7 @@ bool KeyPressed() {
 }
 
 Byte ReadKey() {
-  ActOnBreak();
+  ActOnBreak();  // folds a Ctrl-Break noted from a signal
   while (Kbd().Count == 0) {
     if (Kbd().BreakNoted && !PC.Console.CheckBreak) Kbd().BreakNoted = false;  // ignored
     KeyPressed();

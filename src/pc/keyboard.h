@@ -46,5 +46,10 @@ Byte ReadKey();
 void DropWaitingKeys();
 // Types one step's keys into the buffer, as if pressed together.
 void TypeStep(const KeyStep& step);
+// Notes a Ctrl-Break from a signal handler (async-signal-safe); the key-waiting test, the
+// key read and console output see it as a noted Ctrl-Break.
+void NoteBreakFromSignal();
+// Moves a Ctrl-Break noted from a signal into BreakNoted.
+void FoldSignalledBreak();
 
 }  // namespace pc

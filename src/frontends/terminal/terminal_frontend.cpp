@@ -1,10 +1,177 @@
+// The terminal front-end: wires the tty session, the screen writer and the key decoder to
+// the PC. Frames are drawn as they come; a wait for keys blocks in poll() on the terminal
+// and the session's wake pipe, so a waiting reader uses no CPU.
 #include "frontends/terminal/terminal_frontend.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+
+#include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/screen_writer.h"
+#include "frontends/terminal/terminal_caps.h"
+#include "frontends/terminal/tty_session.h"
+#include "pc/program.h"
+
 namespace terminal {
+namespace {
+
+constexpr int InFd = STDIN_FILENO;
+constexpr int OutFd = STDOUT_FILENO;
+// How long after an ESC the rest of an escape sequence may come; beyond it, ESC is Esc.
+constexpr int EscapeDelay_ms = 50;
+constexpr std::size_t ReadChunkBytes = 4096;
+
+struct TerminalSize {
+  int Rows = pc::ScreenRows;
+  int Columns = pc::ScreenColumns;
+  bool operator==(const TerminalSize&) const = default;
+};
+
+TerminalSize QuerySize() {
+  winsize ws{};
+  if (ioctl(OutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    return TerminalSize{ws.ws_row, ws.ws_col};
+  }
+  return TerminalSize{};  // unknown: assume the PC's own size
+}
+
+bool WriteAll(const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t length = bytes.size();
+  while (length > 0) {
+    const ssize_t n = write(OutFd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+class RealTerminal final : public TerminalFrontEnd {
+ public:
+  RealTerminal(ScreenWriter writer, std::unique_ptr<TtySession> session)
+      : writer_(std::move(writer)), session_(std::move(session)) {}
+  ~RealTerminal() override { Close(); }
+
+  void OnFrame(const pc::Frame& frame) override {
+    if (closed_) return;
+    last_frame_ = frame;
+    have_frame_ = true;
+    Render(session_->TakeEvents());
+  }
+
+  pc::KeyStep WaitForStep() override;
+
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    session_->Restore();  // writes the leave bytes
+  }
+
+ private:
+  // Draws the last frame, or the notice if the terminal is too small. Applies events.
+  void Render(const SessionEvents& events);
+  [[noreturn]] void HangUp();
+
+  ScreenWriter writer_;
+  std::unique_ptr<TtySession> session_;
+  KeyDecoder decoder_;
+  pc::Frame last_frame_;
+  bool have_frame_ = false;
+  bool started_ = false;
+  bool notice_shown_ = false;
+  bool closed_ = false;
+  bool break_pending_ = false;
+  TerminalSize size_;
+  std::string out_;
+};
+
+void RealTerminal::Render(const SessionEvents& events) {
+  if (events.Break) break_pending_ = true;
+  out_.clear();
+  if (!started_) {
+    // Scroll what the terminal shows into its scrollback rather than erase it.
+    size_ = QuerySize();
+    writer_.SetTerminalSize(size_.Rows, size_.Columns);
+    out_ += '\r';
+    out_.append(static_cast<std::size_t>(size_.Rows), '\n');
+    started_ = true;
+    session_->NoteDrawn();
+  } else if (events.Resized || events.Continued) {
+    const TerminalSize now = QuerySize();
+    if (events.Continued || !(now == size_)) {
+      size_ = now;
+      writer_.SetTerminalSize(size_.Rows, size_.Columns);
+      writer_.Forget();
+      notice_shown_ = false;
+    }
+  }
+  if (size_.Rows < pc::ScreenRows || size_.Columns < pc::ScreenColumns) {
+    if (!notice_shown_) writer_.DrawTooSmall(out_);
+    notice_shown_ = true;
+  } else if (have_frame_) {
+    if (notice_shown_) writer_.Forget();
+    notice_shown_ = false;
+    writer_.Draw(last_frame_, out_);
+  }
+  WriteAll(out_);  // one write per frame
+}
+
+void RealTerminal::HangUp() {
+  Close();
+  pc::Halt(pc::ExitBreak);  // the terminal is gone: end as after Ctrl-Break
+}
+
+pc::KeyStep RealTerminal::WaitForStep() {
+  pc::KeyStep step;
+  std::array<pc::Byte, ReadChunkBytes> chunk{};
+  for (;;) {
+    if (break_pending_) {
+      break_pending_ = false;
+      step.push_back(pc::ScriptKey{true, {}});
+      return step;
+    }
+    std::array<pollfd, 2> fds{{{InFd, POLLIN, 0}, {session_->WakeFd(), POLLIN, 0}}};
+    const int ready = poll(fds.data(), fds.size(), decoder_.Pending() ? EscapeDelay_ms : -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      HangUp();
+    }
+    if (ready == 0) decoder_.PauseElapsed();
+    if (fds[1].revents != 0) Render(session_->TakeEvents());
+    if ((fds[0].revents & POLLIN) != 0) {
+      const ssize_t n = read(InFd, chunk.data(), chunk.size());
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) HangUp();
+      if (n > 0) decoder_.Feed(std::span(chunk.data(), static_cast<std::size_t>(n)));
+    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      HangUp();
+    }
+    for (pc::ScriptKey& key : decoder_.TakeKeys()) step.push_back(std::move(key));
+    if (!step.empty() && !decoder_.Pending()) return step;
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string& why_not) {
-  why_not = "the terminal front-end is not built yet";
-  return nullptr;
+  if (isatty(InFd) == 0 || isatty(OutFd) == 0) {
+    why_not = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  CapStrings strings;
+  if (!LoadTerminfo(OutFd, strings, why_not)) return nullptr;
+  const ColourDepth depth =
+      ChooseColourDepth(strings, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+  ScreenWriter writer(MakeCaps(strings, depth));
+  auto session = TtySession::Open(InFd, OutFd, writer.LeaveBytes(), why_not);
+  if (!session) return nullptr;
+  return std::make_unique<RealTerminal>(std::move(writer), std::move(session));
 }
 
 }  // namespace terminal

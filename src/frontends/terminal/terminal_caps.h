@@ -1,0 +1,62 @@
+// Terminal capabilities: the control strings the writer needs, expanded ahead of time from
+// terminfo (setupterm/tigetstr/tiparm) and the environment (COLORTERM, NO_COLOR). Tests and
+// benchmarks build them from fixed xterm-like strings instead.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace terminal {
+
+enum class ColourDepth {
+  None,       // no colour: bold and reverse only
+  Ansi8,      // 8 colours; bright text as bold
+  Ansi16,     // 16 colours
+  TrueColour  // the exact VGA palette in 24-bit colour
+};
+
+struct TerminalCaps {
+  ColourDepth Colours = ColourDepth::Ansi16;
+  bool AutoMargin = true;         // writing the last column may wrap
+  bool EatsNewlineGlitch = true;  // ... but only at the next character (xenl)
+  std::string ExitAttributes;     // sgr0
+  std::string Bold, Underline, Blink, Reverse;
+  std::string HideCursor, ShowCursor;      // civis, cnorm
+  std::string UnderlineCursor;             // Ss 4 where the terminal has it, else empty
+  std::string DefaultCursor;               // Se, or empty
+  std::string ClearToEnd;                  // ed
+  std::array<std::string, 16> Foreground;  // by PC colour
+  std::array<std::string, 16> Background;
+  // Cursor addresses: MoveTo[row][column], from 0; rows 0..ScreenRows (one below the screen).
+  std::vector<std::vector<std::string>> MoveTo;
+  std::vector<std::string> Right;  // Right[n]: n columns right (empty: not available)
+
+  const std::string& Move(int row, int column) const {
+    return MoveTo[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  }
+};
+
+struct CapStrings {
+  std::string Cup, Cuf, Sgr0, Bold, Smul, Blink, Rev, Civis, Cnorm, Ss, Se, Ed, Setaf, Setab;
+  int Colours = 8;
+  bool AutoMargin = true;
+  bool EatsNewlineGlitch = true;
+};
+
+// Expands terminfo-style strings (parameters by tiparm) into capabilities.
+TerminalCaps MakeCaps(const CapStrings& strings, ColourDepth depth);
+
+// xterm's strings, for tests and benchmarks.
+CapStrings XtermCapStrings();
+
+// The depth a terminal with these strings gets, given the environment's COLORTERM and
+// NO_COLOR values (nullptr where unset).
+ColourDepth ChooseColourDepth(const CapStrings& strings, const char* colorterm,
+                              const char* no_color);
+
+// The terminal named by TERM, through terminfo. False with the reason when it is unknown or
+// cannot address the cursor. Pre: fd is a terminal.
+bool LoadTerminfo(int fd, CapStrings& strings, std::string& why_not);
+
+}  // namespace terminal
