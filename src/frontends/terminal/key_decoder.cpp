@@ -249,10 +249,10 @@ KeyDecoder::Parse KeyDecoder::DecodeCsi(std::size_t at, std::size_t& used) {
     const int code_point = p.Numbers[0];
     const int modifiers = p.Numbers[1] > 0 ? p.Numbers[1] - 1 : 0;
     const bool control = (modifiers & 4) != 0;
-    if (control && code_point >= 'a' && code_point <= 'z') {
-      Code(static_cast<pc::Byte>(code_point - 'a' + 1));
-    } else if (control && code_point == 'c') {
+    if (control && code_point == 'c') {
       keys_.push_back(pc::ScriptKey{true, {}});
+    } else if (control && code_point >= 'a' && code_point <= 'z') {
+      Code(static_cast<pc::Byte>(code_point - 'a' + 1));
     } else if (code_point == 127) {
       Code(8);
     } else if (code_point == 27 || code_point == 13 || code_point == 9 || code_point == 8) {

@@ -1,0 +1,274 @@
+// The built reader in a real terminal (tmux): what the pane shows against the frames the
+// same run records with --snapshots, and the terminal given back on every kind of end.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "frontends/terminal/terminal_model.h"
+#include "frontends/terminal/tmux_driver.h"
+#include "issue/writer.h"
+#include "pc/cp437.h"
+#include "support/fixture.h"
+
+namespace {
+
+using issue::IssueWriter;
+using nlohmann::json;
+using terminal_test::ShellQuote;
+using terminal_test::TerminalModel;
+using terminal_test::TmuxDriver;
+
+constexpr std::array<int, 16> AnsiOf = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<char32_t> Glyphs(const std::string& utf8) {
+  std::vector<char32_t> glyphs;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t ch = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 7);
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    glyphs.push_back(ch);
+    i += length;
+  }
+  return glyphs;
+}
+
+class TerminalRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxDriver::Available()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  void Start(const IssueWriter& writer, int columns = 80, int rows = 26) {
+    std::filesystem::create_directory(dir_ / "issue");
+    writer.WriteTo(dir_ / "issue");
+    const std::string work = ShellQuote(dir_.Path().string());
+    const std::string command = "cd " + work +
+                                " && stty -g > before; env -u COLORTERM -u NO_COLOR " +
+                                ShellQuote(QUENDRAL_BINARY) +
+                                " --snapshots frames.jsonl issue; echo $? > status; "
+                                "stty -g > after; echo > finished; exec sleep 600";
+    tmux_ = std::make_unique<TmuxDriver>(columns, rows, command, (dir_ / "tmux.conf").string());
+  }
+
+  std::vector<json> Frames() const {
+    std::vector<json> frames;
+    std::istringstream lines(ReadFile(dir_ / "frames.jsonl"));
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (!lines.eof()) frames.push_back(json::parse(line));  // only whole lines
+    }
+    return frames;
+  }
+
+  // Empty when the pane shows the frame's glyphs and colours at its top left.
+  std::string Mismatch(const json& frame) {
+    const std::string capture = tmux_->Capture();
+    TerminalModel model(30, 100);
+    model.Feed(capture, true);
+    const std::string video = frame["video"];
+    const bool blink_on =
+        frame["mode_control"].is_null() || (frame["mode_control"].get<int>() & 0x20) != 0;
+    for (int row = 0; row < pc::ScreenRows; ++row) {
+      const auto glyphs = Glyphs(frame["text"][static_cast<std::size_t>(row)]);
+      for (int column = 0; column < pc::ScreenColumns; ++column) {
+        const auto& cell = model.At(row, column);
+        const std::size_t at = static_cast<std::size_t>((row * 80 + column) * 4 + 2);
+        const int attribute = std::stoi(video.substr(at, 2), nullptr, 16);
+        const int background = blink_on ? (attribute >> 4) & 7 : attribute >> 4;
+        if (cell.Glyph != glyphs[static_cast<std::size_t>(column)] ||
+            cell.Foreground != AnsiOf[static_cast<std::size_t>(attribute & 15)] ||
+            cell.Background != AnsiOf[static_cast<std::size_t>(background)]) {
+          return "cell " + std::to_string(column + 1) + "," + std::to_string(row + 1) +
+                 " differs; pane row: " + model.RowText(row);
+        }
+      }
+    }
+    return {};
+  }
+
+  // Waits until frame n (from 1) is recorded and shown.
+  void ExpectShows(std::size_t n) {
+    std::string why = "frame not recorded";
+    const bool ok = TmuxDriver::WaitUntil([&] {
+      const auto frames = Frames();
+      if (frames.size() < n) return false;
+      why = Mismatch(frames[n - 1]);
+      return why.empty();
+    });
+    EXPECT_TRUE(ok) << "frame " << n << ": " << why;
+  }
+
+  // The shell stays in the pane after the reader ends, so the pane shows what it left.
+  bool Finished() const { return std::filesystem::exists(dir_ / "finished"); }
+
+  int WaitForExit() {
+    TmuxDriver::WaitUntil([&] { return Finished(); });
+    const std::string status = ReadFile(dir_ / "status");
+    return status.empty() ? -1 : std::stoi(status);
+  }
+
+  // Modes as before, cursor visible on the line below the picture.
+  void ExpectTerminalRestored() {
+    EXPECT_EQ(ReadFile(dir_ / "before"), ReadFile(dir_ / "after"));
+    EXPECT_FALSE(ReadFile(dir_ / "after").empty());
+    EXPECT_EQ(tmux_->Query("#{cursor_flag}"), "1");
+    EXPECT_EQ(tmux_->Query("#{cursor_y}"), "25");
+    EXPECT_EQ(tmux_->Query("#{cursor_x}"), "0");
+  }
+
+  std::string PaneText() {
+    TerminalModel model(30, 100);
+    model.Feed(tmux_->Capture(), true);
+    std::string text;
+    for (int row = 0; row < 26; ++row) text += model.RowText(row) + "\n";
+    return text;
+  }
+
+  testing_support::TempDir dir_;
+  std::unique_ptr<TmuxDriver> tmux_;
+};
+
+// Every byte in every colour, so glyphs and the colour order are both seen.
+issue::Bytes GlyphPicture() {
+  issue::Bytes s(4000);
+  for (std::size_t i = 0; i < 2000; ++i) {
+    s[i * 2] = static_cast<issue::Byte>(i % 256);
+    s[i * 2 + 1] = static_cast<issue::Byte>((i / 256) * 16 + i % 16);
+  }
+  return s;
+}
+
+IssueWriter ReadingIssue() {
+  IssueWriter w;
+  w.Record(issue::OpSetHelpScreen, issue::FilledScreen(0xB1, 0x4E, "HELP"));
+  w.Record(issue::OpSetListFrame, issue::FilledScreen(' ', 0x17));
+  w.Label("TITLE");
+  w.Record(issue::OpShowScreen, GlyphPicture());
+  w.Label("MAINMENU");
+  w.Record(issue::OpMenu, issue::MenuData("", {"A ARTICLE", "^ QUIT"},
+                                          issue::FilledScreen(' ', 0x1F, "MENU: A or Esc")));
+  w.Label("ARTICLE");
+  w.Record(0);
+  std::string text;
+  for (int i = 1; i <= 60; ++i)
+    text +=
+        "\x03"
+        "2Line " +
+        std::to_string(i) + " of the article\r\n";
+  w.Record(issue::OpList, issue::ListData(text, "MAINMENU"));
+  w.Label("QUIT");
+  w.Record(0);
+  w.Record(issue::OpQuit);
+  return w;
+}
+
+TEST_F(TerminalRun, ShowsEveryFrameAsRecordedAndEndsRestored) {
+  Start(ReadingIssue());
+  ExpectShows(1);  // the glyph picture
+  const std::vector<std::vector<std::string>> steps = {{"Enter"}, {"F1"},   {"Escape"}, {"a"},
+                                                       {"PgDn"},  {"PgUp"}, {"Home"},   {"Escape"}};
+  std::size_t frame = 1;
+  for (const auto& keys : steps) {
+    tmux_->SendKeys(keys);
+    if (Finished()) break;
+    ExpectShows(++frame);
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(WaitForExit(), Frames().back()["exit_code"].get<int>());
+  ExpectShows(Frames().size());  // the last screen stays
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalRun, EscapeSequencesInATextRecordShowAsGlyphs) {
+  IssueWriter w;
+  w.Record(issue::OpShowText, "\x1b[2J\x1b]2;pwned\x07\x1b[31mstill here\r\n");
+  w.Record(issue::OpPause);
+  w.Record(issue::OpQuit);
+  Start(w);
+  ExpectShows(1);
+  EXPECT_NE(PaneText().find("\xe2\x86\x90[2J\xe2\x86\x90]2;pwned\xe2\x86\x90[31mstill"),
+            std::string::npos)
+      << PaneText();
+  EXPECT_NE(tmux_->Query("#{pane_title}"), "pwned");
+  tmux_->SendKeys({"x"});
+  EXPECT_EQ(WaitForExit(), 0);
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalRun, RuntimeErrorStaysVisibleAndTheTerminalIsRestored) {
+  IssueWriter w;
+  w.Record(issue::OpShowText, "before the error\r\n");
+  w.RecordWithLength(issue::OpList, 30000, issue::ToBytes("too long"));
+  Start(w);
+  const int status = WaitForExit();
+  EXPECT_GT(status, 0);
+  EXPECT_EQ(status, Frames().back()["exit_code"].get<int>());
+  EXPECT_NE(PaneText().find("Runtime error " + std::to_string(status)), std::string::npos)
+      << PaneText();
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalRun, CtrlCWhileWaitingIsCtrlBreak) {
+  Start(ReadingIssue());
+  ExpectShows(1);
+  tmux_->SendKeys({"C-c"});
+  EXPECT_EQ(WaitForExit(), 255);
+  EXPECT_NE(PaneText().find("^C"), std::string::npos) << PaneText();
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalRun, CtrlCEndsAnIssueThatLoopsWithoutLookingAtKeys) {
+  IssueWriter w;
+  w.Record(issue::OpShowText, "press a key to loop");
+  w.Record(issue::OpPause);
+  w.Label("LOOP");
+  w.Record(0);
+  w.Record(issue::OpGoto, issue::GotoData("LOOP"));
+  Start(w);
+  ExpectShows(1);
+  tmux_->SendKeys({"x"});
+  // No frame tells when the loop has begun; the Ctrl-C ends it either way.
+  tmux_->SendKeys({"C-c"});
+  EXPECT_EQ(WaitForExit(), 255);
+  EXPECT_NE(PaneText().find("press a key to loop"), std::string::npos) << PaneText();
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalRun, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
+  Start(ReadingIssue(), 60, 20);
+  std::string why;
+  EXPECT_TRUE(TmuxDriver::WaitUntil([&] { return PaneText().find("80x25") != std::string::npos; }))
+      << PaneText();
+  tmux_->Resize(80, 26);
+  ExpectShows(1);
+  tmux_->SendKeys({"C-c"});
+  EXPECT_EQ(WaitForExit(), 255);
+}
+
+TEST(TerminalOpen, NotATerminalIsRefusedWithAReason) {
+  testing_support::TempDir dir;
+  const std::string command = ShellQuote(QUENDRAL_BINARY) + " " + ShellQuote(dir.Path().string()) +
+                              " </dev/null >" + ShellQuote((dir / "out").string()) + " 2>" +
+                              ShellQuote((dir / "err").string());
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 64);
+  EXPECT_NE(dir.Read("err").find("terminal"), std::string::npos) << dir.Read("err");
+  EXPECT_EQ(dir.Read("out"), "");
+}
+
+}  // namespace
