@@ -1,12 +1,6 @@
 #include "pc/dos_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -19,107 +13,54 @@ namespace {
 constexpr Byte AttributeDirectory = 0x10;
 constexpr Byte TextEndMark = 26;
 
-struct Lookup {
-  int Error = DosOk;
-  std::string Entry;  // the host's name of the entry
-  struct stat Stat {};
-};
-
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool SameDosName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldCase(x) == FoldCase(y);
-         });
-}
-
-// The DOS name as the host spells it in the current directory.
-Lookup LookUp(std::string_view dos_name) {
-  Lookup result;
-  std::string name(dos_name.substr(0, DosNameLimit));
-  if (name.empty() || name.find('\0') != std::string::npos) {
-    result.Error = DosFileNotFound;
-    return result;
-  }
-  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-      name == "." || name == "..") {
-    result.Error = DosPathNotFound;  // only names in the current directory exist here
-    return result;
-  }
-  const int dir = PC.Dos.DirectoryFd;
-  if (fstatat(dir, name.c_str(), &result.Stat, AT_SYMLINK_NOFOLLOW) == 0) {
-    result.Entry = std::move(name);
-    return result;
-  }
-  result.Error = DosFileNotFound;
-  const int scan_fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (scan_fd < 0) return result;
-  DIR* scan = fdopendir(scan_fd);
-  if (scan == nullptr) {
-    close(scan_fd);
-    return result;
-  }
-  while (const dirent* entry = readdir(scan)) {
-    if (SameDosName(entry->d_name, name) &&
-        fstatat(dir, entry->d_name, &result.Stat, AT_SYMLINK_NOFOLLOW) == 0) {
-      result.Entry = entry->d_name;
-      result.Error = DosOk;
-      break;
-    }
-  }
-  closedir(scan);
-  return result;
-}
-
-bool IsReadOnly(const struct stat& st) { return (st.st_mode & 0222) == 0; }
-
-int OpenFound(DosFile& file, const Lookup& found, int flags, std::int32_t unit_size) {
-  const int fd = openat(PC.Dos.DirectoryFd, found.Entry.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return DosErrorFromErrno(errno, HostOperation::Open);
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return DosAccessDenied;  // a directory or a device is no file to open
-  }
-  file.Fd = fd;
+void Attach(DosFile& file, int handle, std::int64_t size, std::int32_t unit_size) {
+  file.Owner = PC.Dos.CurrentDirectory;
+  file.Handle = handle;
   file.UnitSize = unit_size < 1 ? 1 : unit_size;
   file.Position = 0;
-  file.Size = st.st_size;
+  file.Size = size;
   file.Mode = DosFile::BufferMode::Empty;
   file.BufferLength = 0;
+}
+
+// A DOS name in the current directory as the volume knows it.
+VolumeEntry LookUp(std::string_view dos_name) {
+  VolumeEntry entry;
+  const std::string_view name = dos_name.substr(0, DosNameLimit);
+  if (name.empty() || name.find('\0') != std::string_view::npos) {
+    entry.Error = DosFileNotFound;
+    return entry;
+  }
+  if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+      name == "." || name == "..") {
+    entry.Error = DosPathNotFound;  // only names in the current directory exist here
+    return entry;
+  }
+  if (!PC.Dos.CurrentDirectory) {
+    entry.Error = DosPathNotFound;
+    return entry;
+  }
+  return PC.Dos.CurrentDirectory->Find(name);
+}
+
+int OpenFound(DosFile& file, const VolumeEntry& found, bool for_writing, bool truncate,
+              std::int32_t unit_size) {
+  int handle = -1;
+  std::int64_t size = 0;
+  const int error =
+      PC.Dos.CurrentDirectory->Open(found, for_writing, truncate, handle, size);
+  if (error != DosOk) return error;
+  Attach(file, handle, size, unit_size);
   return DosOk;
 }
 
 int FlushWrites(DosFile& file) {
   if (file.Mode != DosFile::BufferMode::Writing) return DosOk;
-  std::size_t done = 0;
-  int error = DosOk;
-  while (done < file.BufferLength) {
-    const ssize_t n = pwrite(file.Fd, file.Buffer.data() + done, file.BufferLength - done,
-                             file.BufferStart + static_cast<std::int64_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? DosErrorFromErrno(errno, HostOperation::Write) : DosDiskWriteError;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  const int error =
+      file.Owner->Write(file.Handle, file.Buffer.data(), file.BufferLength, file.BufferStart);
   file.Mode = DosFile::BufferMode::Empty;
   file.BufferLength = 0;
   return error;
-}
-
-// Reads up to count bytes at offset straight from the host; returns how many.
-std::size_t HostRead(int fd, Byte* dest, std::size_t count, std::int64_t offset) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t n = pread(fd, dest + done, count - done, offset + static_cast<std::int64_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
 }
 
 // Makes the buffer hold the bytes from position on; returns how many it holds there.
@@ -129,7 +70,7 @@ std::size_t BufferedFrom(DosFile& file, std::int64_t position) {
     return file.BufferLength - static_cast<std::size_t>(position - file.BufferStart);
   }
   file.BufferStart = position;
-  file.BufferLength = HostRead(file.Fd, file.Buffer.data(), FileBufferSize, position);
+  file.BufferLength = file.Owner->Read(file.Handle, file.Buffer.data(), FileBufferSize, position);
   file.Mode = DosFile::BufferMode::Reading;
   return file.BufferLength;
 }
@@ -137,42 +78,38 @@ std::size_t BufferedFrom(DosFile& file, std::int64_t position) {
 }  // namespace
 
 DosFile::~DosFile() {
-  if (Fd >= 0) close(Fd);
+  if (Owner) Owner->Close(Handle);
 }
 
 int DosReset(DosFile& file, std::string_view name, std::int32_t unit_size) {
   if (file.IsOpen()) DosClose(file);
-  const Lookup found = LookUp(name);
+  const VolumeEntry found = LookUp(name);
   if (found.Error != DosOk) return found.Error;
-  if (S_ISDIR(found.Stat.st_mode) || IsReadOnly(found.Stat)) return DosAccessDenied;
-  return OpenFound(file, found, O_RDWR, unit_size);
+  if (found.Kind == EntryKind::Directory || found.ReadOnly) return DosAccessDenied;
+  return OpenFound(file, found, true, false, unit_size);
 }
 
 int DosResetReadOnly(DosFile& file, std::string_view name) {
   if (file.IsOpen()) DosClose(file);
-  const Lookup found = LookUp(name);
+  const VolumeEntry found = LookUp(name);
   if (found.Error != DosOk) return found.Error;
-  if (S_ISDIR(found.Stat.st_mode)) return DosAccessDenied;
-  return OpenFound(file, found, O_RDONLY, 1);
+  if (found.Kind == EntryKind::Directory) return DosAccessDenied;
+  return OpenFound(file, found, false, false, 1);
 }
 
 int DosRewrite(DosFile& file, std::string_view name, std::int32_t unit_size) {
   if (file.IsOpen()) DosClose(file);
-  const Lookup found = LookUp(name);
+  const VolumeEntry found = LookUp(name);
   if (found.Error == DosOk) {
-    if (S_ISLNK(found.Stat.st_mode) || !S_ISREG(found.Stat.st_mode) || IsReadOnly(found.Stat)) {
-      return DosAccessDenied;
-    }
-    return OpenFound(file, found, O_RDWR | O_TRUNC | O_NOFOLLOW, unit_size);
+    if (found.Kind != EntryKind::File || found.ReadOnly) return DosAccessDenied;
+    return OpenFound(file, found, true, true, unit_size);
   }
   if (found.Error != DosFileNotFound) return found.Error;
-  Lookup created;
-  created.Entry = std::string(name.substr(0, DosNameLimit));
-  const int fd = openat(PC.Dos.DirectoryFd, created.Entry.c_str(),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return DosErrorFromErrno(errno, HostOperation::Open);
-  close(fd);
-  return OpenFound(file, created, O_RDWR | O_NOFOLLOW, unit_size);
+  int handle = -1;
+  const int error = PC.Dos.CurrentDirectory->Create(name.substr(0, DosNameLimit), handle);
+  if (error != DosOk) return error;
+  Attach(file, handle, 0, unit_size);
+  return DosOk;
 }
 
 int DosRead(DosFile& file, std::span<Byte> dest) {
@@ -182,7 +119,7 @@ int DosRead(DosFile& file, std::span<Byte> dest) {
   if (file.Position < 0) return DosReadPastEnd;
   std::size_t done = 0;
   if (dest.size() >= FileBufferSize) {
-    done = HostRead(file.Fd, dest.data(), dest.size(), file.Position);
+    done = file.Owner->Read(file.Handle, dest.data(), dest.size(), file.Position);
   } else {
     while (done < dest.size()) {
       const std::int64_t at = file.Position + static_cast<std::int64_t>(done);
@@ -239,28 +176,26 @@ bool DosEof(const DosFile& file) { return file.Position < 0 || file.Position >= 
 int DosClose(DosFile& file) {
   if (!file.IsOpen()) return DosFileNotOpen;
   const int error = FlushWrites(file);
-  close(file.Fd);
-  file.Fd = -1;
+  file.Owner->Close(file.Handle);
+  file.Owner = nullptr;
+  file.Handle = -1;
   file.Mode = DosFile::BufferMode::Empty;
   file.BufferLength = 0;
   return error;
 }
 
 int DosErase(std::string_view name) {
-  const Lookup found = LookUp(name);
+  const VolumeEntry found = LookUp(name);
   if (found.Error != DosOk) return found.Error;
-  if (S_ISDIR(found.Stat.st_mode)) return DosAccessDenied;
-  if (!S_ISLNK(found.Stat.st_mode) && IsReadOnly(found.Stat)) return DosAccessDenied;
-  if (unlinkat(PC.Dos.DirectoryFd, found.Entry.c_str(), 0) != 0) {
-    return DosErrorFromErrno(errno, HostOperation::Open);
-  }
-  return DosOk;
+  if (found.Kind == EntryKind::Directory) return DosAccessDenied;
+  if (found.Kind != EntryKind::Link && found.ReadOnly) return DosAccessDenied;
+  return PC.Dos.CurrentDirectory->Erase(found);
 }
 
 int DosFindFirst(std::string_view name, Byte attribute_mask) {
-  const Lookup found = LookUp(name);
+  const VolumeEntry found = LookUp(name);
   if (found.Error != DosOk) return found.Error;
-  if (S_ISDIR(found.Stat.st_mode) && (attribute_mask & AttributeDirectory) == 0) {
+  if (found.Kind == EntryKind::Directory && (attribute_mask & AttributeDirectory) == 0) {
     return DosFileNotFound;
   }
   return DosOk;

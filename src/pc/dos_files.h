@@ -1,8 +1,8 @@
-// DOS file services over a host directory that stands for the DOS current directory:
-// files of records addressed in units, text files read by lines, create, erase and the
-// directory search. Names are DOS names: looked up ignoring case (an exact match wins),
-// at most 79 characters, no path. Every operation returns 0 or a DOS error number;
-// the caller decides what a failure means.
+// DOS file services over the volume that holds the DOS current directory: files of
+// records addressed in units, text files read by lines, create, erase and the directory
+// search. Names are DOS names: looked up ignoring case (an exact match wins), at most 79
+// characters, no path. Every operation returns 0 or a DOS error number; the caller
+// decides what a failure means.
 //
 // Reads go through a buffer of their own, so a file read in small units (a 29-byte
 // label entry) costs one system call per buffer, not per unit.
@@ -16,18 +16,20 @@
 
 #include "pc/short_string.h"
 #include "pc/types.h"
+#include "pc/volume.h"
 
 namespace pc {
 
 struct DosState {
-  int DirectoryFd = -1;  // the DOS current directory
+  std::shared_ptr<Volume> CurrentDirectory;
 };
 
 inline constexpr int DosNameLimit = 79;
 inline constexpr std::size_t FileBufferSize = 16384;
 
 struct DosFile {
-  int Fd = -1;
+  std::shared_ptr<Volume> Owner;  // the volume the open file lives on
+  int Handle = -1;
   std::int32_t UnitSize = 1;
   std::int64_t Position = 0;  // in bytes; negative counts as beyond the end
   std::int64_t Size = 0;      // in bytes, as we know it: nobody else writes our files
@@ -41,7 +43,7 @@ struct DosFile {
   DosFile& operator=(const DosFile&) = delete;
   ~DosFile();  // a file left open by a program that ended is closed here
 
-  bool IsOpen() const { return Fd >= 0; }
+  bool IsOpen() const { return Owner != nullptr; }
 };
 
 // Opens an existing file for reading and writing (access code 2): a read-only file, a

@@ -1,17 +1,11 @@
 #include "pc/machine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "pc/dos_errors.h"
 
 namespace pc {
 
 int ResetMachine(MachineConfig config) {
   PrinterRelease();
-  if (PC.Dos.DirectoryFd >= 0) close(PC.Dos.DirectoryFd);
   PC.Video = VideoState{};
   PC.Video.Mode = config.Monochrome ? MonochromeTextMode : ColourTextMode;
   for (std::size_t i = 0; i < ScreenBytes; i += 2) {
@@ -32,10 +26,10 @@ int ResetMachine(MachineConfig config) {
   PC.Frames.Count = 0;
   PC.Frames.Sinks = std::move(config.Sinks);
   PC.ProgramArguments = std::move(config.ProgramArguments);
-  PC.Dos.DirectoryFd =
-      open(config.IssueDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (PC.Dos.DirectoryFd < 0) return DosErrorFromErrno(errno, HostOperation::Open);
-  return DosOk;
+  int error = DosOk;
+  PC.Dos.CurrentDirectory =
+      config.IssueVolume ? config.IssueVolume : OpenDirectoryVolume(config.IssueDirectory, &error);
+  return PC.Dos.CurrentDirectory ? DosOk : error;
 }
 
 int ParamCount() { return static_cast<int>(PC.ProgramArguments.size()); }

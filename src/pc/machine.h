@@ -13,11 +13,13 @@
 #include "pc/keyboard.h"
 #include "pc/printer.h"
 #include "pc/video.h"
+#include "pc/volume.h"
 
 namespace pc {
 
 struct MachineConfig {
-  std::string IssueDirectory = ".";  // the DOS current directory
+  std::string IssueDirectory = ".";  // the DOS current directory, when Volume is not given
+  std::shared_ptr<Volume> IssueVolume;  // holds the DOS current directory, if given
   bool Monochrome = false;           // BIOS mode 7 instead of 3
   PrinterConfig Printer;
   KeyScript Keys;

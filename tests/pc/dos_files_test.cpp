@@ -8,6 +8,7 @@
 
 #include "issue/writer.h"
 #include "pc/dos_errors.h"
+#include "pc/memory_volume.h"
 #include "pc_fixture.h"
 
 namespace {
@@ -138,15 +139,49 @@ TEST_F(DosFilesTest, WritesAreBufferedAndReadBack) {
   EXPECT_EQ(dir.Read("NEW.BIN"), std::string(data.begin(), data.end()));
 }
 
-TEST_F(DosFilesTest, AFullDiskIsError101) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP();
-  // Not through the directory: write the buffered file onto /dev/full directly.
+// A volume whose writes fail as a full disk does.
+class FullVolume final : public pc::MemoryVolume {
+ public:
+  int Write(int, const pc::Byte*, std::size_t, std::int64_t) override {
+    return pc::DosDiskWriteError;
+  }
+};
+
+TEST_F(DosFilesTest, AWriteThatFailsIsReportedWhenTheBufferGoesOut) {
+  pc::MachineConfig config;
+  config.IssueVolume = std::make_shared<FullVolume>();
+  ASSERT_EQ(pc::ResetMachine(std::move(config)), 0);
   pc::DosFile file;
-  file.Fd = open("/dev/full", O_RDWR);
-  ASSERT_GE(file.Fd, 0);
+  ASSERT_EQ(pc::DosRewrite(file, "NEW.BIN", 1), 0);
   const std::array<pc::Byte, 3> bytes{1, 2, 3};
   EXPECT_EQ(pc::DosWrite(file, bytes), 0);
   EXPECT_EQ(pc::DosClose(file), pc::DosDiskWriteError);
+}
+
+TEST_F(DosFilesTest, MemoryVolumeBehavesAsADirectory) {
+  auto volume = std::make_shared<pc::MemoryVolume>();
+  volume->AddFile("QUENDRAL.DAT", {1, 2, 3});
+  volume->AddDirectory("SUB");
+  pc::MachineConfig config;
+  config.IssueVolume = volume;
+  ASSERT_EQ(pc::ResetMachine(std::move(config)), 0);
+  pc::DosFile file;
+  ASSERT_EQ(pc::DosReset(file, "quendral.dat", 1), 0);
+  std::array<pc::Byte, 3> bytes{};
+  EXPECT_EQ(pc::DosRead(file, bytes), 0);
+  EXPECT_EQ(bytes, (std::array<pc::Byte, 3>{1, 2, 3}));
+  EXPECT_EQ(pc::DosRead(file, std::span(bytes).first(1)), pc::DosReadPastEnd);
+  EXPECT_EQ(pc::DosReset(file, "SUB", 1), pc::DosAccessDenied);
+  EXPECT_EQ(pc::DosFindFirst("SUB", 0xFF), 0);
+  EXPECT_EQ(pc::DosErase("SUB"), pc::DosAccessDenied);
+  ASSERT_EQ(pc::DosRewrite(file, "QUENDRAL.$$$", 1), 0);
+  EXPECT_EQ(pc::DosWrite(file, bytes), 0);
+  EXPECT_EQ(pc::DosClose(file), 0);
+  ASSERT_NE(volume->FileBytes("QUENDRAL.$$$"), nullptr);
+  EXPECT_EQ(volume->FileBytes("QUENDRAL.$$$")->size(), 3u);
+  EXPECT_EQ(pc::DosErase("Quendral.$$$"), 0);
+  EXPECT_EQ(volume->FileBytes("QUENDRAL.$$$"), nullptr);
+  EXPECT_EQ(pc::DosFindFirst("QUENDRAL.$$$", 0xFF), pc::DosFileNotFound);
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+// The host directory that stands for the DOS current directory. Entries are reached
+// through the directory's descriptor only (openat and friends), so no name can leave it;
+// new files are created exclusively and never through a symbolic link.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "pc/dos_errors.h"
+#include "pc/dos_names.h"
+#include "pc/volume.h"
+
+namespace pc {
+namespace {
+
+class DirectoryVolume final : public Volume {
+ public:
+  explicit DirectoryVolume(int fd) : dir_(fd) {}
+  ~DirectoryVolume() override { close(dir_); }
+  DirectoryVolume(const DirectoryVolume&) = delete;
+  DirectoryVolume& operator=(const DirectoryVolume&) = delete;
+
+  VolumeEntry Find(std::string_view name) override {
+    VolumeEntry entry;
+    const std::string exact(name);
+    struct stat st {};
+    if (fstatat(dir_, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      Describe(entry, exact, st);
+      return entry;
+    }
+    entry.Error = DosFileNotFound;
+    const int scan_fd = openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (scan_fd < 0) return entry;
+    DIR* scan = fdopendir(scan_fd);
+    if (scan == nullptr) {
+      close(scan_fd);
+      return entry;
+    }
+    while (const dirent* found = readdir(scan)) {
+      if (SameDosName(found->d_name, name) &&
+          fstatat(dir_, found->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        entry.Error = DosOk;
+        Describe(entry, found->d_name, st);
+        break;
+      }
+    }
+    closedir(scan);
+    return entry;
+  }
+
+  int Open(const VolumeEntry& entry, bool for_writing, bool truncate, int& handle,
+           std::int64_t& size) override {
+    int flags = (for_writing ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+    if (truncate) flags |= O_TRUNC | O_NOFOLLOW;
+    const int fd = openat(dir_, entry.Name.c_str(), flags);
+    if (fd < 0) return DosErrorFromErrno(errno, HostOperation::Open);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      return DosAccessDenied;  // a directory or a device is no file to open
+    }
+    handle = fd;
+    size = st.st_size;
+    return DosOk;
+  }
+
+  int Create(std::string_view name, int& handle) override {
+    const std::string host(name);
+    const int fd =
+        openat(dir_, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return DosErrorFromErrno(errno, HostOperation::Open);
+    handle = fd;
+    return DosOk;
+  }
+
+  std::size_t Read(int handle, Byte* dest, std::size_t count, std::int64_t offset) override {
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = pread(handle, dest + done, count - done, offset + static_cast<std::int64_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+  int Write(int handle, const Byte* bytes, std::size_t count, std::int64_t offset) override {
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n =
+          pwrite(handle, bytes + done, count - done, offset + static_cast<std::int64_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return DosErrorFromErrno(errno, HostOperation::Write);
+      if (n == 0) return DosDiskWriteError;
+      done += static_cast<std::size_t>(n);
+    }
+    return DosOk;
+  }
+
+  void Close(int handle) override { close(handle); }
+
+  int Erase(const VolumeEntry& entry) override {
+    if (unlinkat(dir_, entry.Name.c_str(), 0) != 0) {
+      return DosErrorFromErrno(errno, HostOperation::Open);
+    }
+    return DosOk;
+  }
+
+ private:
+  static void Describe(VolumeEntry& entry, std::string name, const struct stat& st) {
+    entry.Name = std::move(name);
+    entry.Kind = S_ISREG(st.st_mode)   ? EntryKind::File
+                 : S_ISDIR(st.st_mode) ? EntryKind::Directory
+                 : S_ISLNK(st.st_mode) ? EntryKind::Link
+                                       : EntryKind::Other;
+    entry.ReadOnly = (st.st_mode & 0222) == 0;  // DOS's read-only attribute
+  }
+
+  int dir_;
+};
+
+}  // namespace
+
+std::shared_ptr<Volume> OpenDirectoryVolume(const std::string& path, int* error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error != nullptr) *error = DosErrorFromErrno(errno, HostOperation::Open);
+    return nullptr;
+  }
+  return std::make_shared<DirectoryVolume>(fd);
+}
+
+}  // namespace pc
