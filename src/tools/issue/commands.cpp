@@ -1,0 +1,111 @@
+// Wiring the subcommands to the library; see commands.h.
+#include "tools/issue/commands.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+
+#include "tools/issue/check.h"
+#include "tools/issue/issue_dir.h"
+#include "tools/issue/show.h"
+#include "tools/issue/source_tree.h"
+
+namespace issue_tool {
+namespace {
+
+int Show(const std::string& directory, std::ostream& out, std::ostream& err) {
+  const LoadedIssue loaded = LoadIssue(directory);
+  if (!loaded.Error.empty()) {
+    err << "quendral-issue: " << loaded.Error << "\n";
+    return ExitProblems;
+  }
+  out << ShowIssue(IssueView(loaded.Files));
+  return ExitOk;
+}
+
+int Check(const std::string& directory, std::ostream& out, std::ostream& err) {
+  const LoadedIssue loaded = LoadIssue(directory);
+  if (!loaded.Error.empty()) {
+    err << "quendral-issue: " << loaded.Error << "\n";
+    return ExitProblems;
+  }
+  const IssueView view(loaded.Files);
+  const std::vector<Problem> problems = CheckIssue(view);
+  for (const Problem& p : problems) out << FormatProblem(p) << "\n";
+  out << CheckSummary(view, problems) << "\n";
+  return HasErrors(problems) ? ExitProblems : ExitOk;
+}
+
+int Unpack(const std::string& directory, const std::string& source, std::ostream& out,
+           std::ostream& err) {
+  const LoadedIssue loaded = LoadIssue(directory);
+  if (!loaded.Error.empty()) {
+    err << "quendral-issue: " << loaded.Error << "\n";
+    return ExitProblems;
+  }
+  if (const std::string error = UnpackIssue(loaded.Files, source); !error.empty()) {
+    err << "quendral-issue: " << error << "\n";
+    return ExitProblems;
+  }
+  out << "unpacked " << directory << " into " << source << "\n";
+  return ExitOk;
+}
+
+int Build(const std::string& source, const std::string& directory, std::ostream& out,
+          std::ostream& err) {
+  const BuildResult built = BuildIssue(source);
+  for (const SourceError& e : built.Errors) err << FormatSourceError(e) << "\n";
+  if (!built.Errors.empty()) {
+    err << "quendral-issue: nothing written: " << built.Errors.size() << " error"
+        << (built.Errors.size() == 1 ? "" : "s") << "\n";
+    return ExitProblems;
+  }
+  if (const std::string error = SaveIssue(directory, built.Files); !error.empty()) {
+    err << "quendral-issue: " << error << "\n";
+    return ExitProblems;
+  }
+  out << "built " << directory << " from " << source << " ("
+      << built.Files.RecordTable.size() / issue::TableEntryBytes << " records)\n";
+  return ExitOk;
+}
+
+}  // namespace
+
+int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CLI::App app("quendral-issue: look into, check, unpack and build issues of the reader",
+               "quendral-issue");
+  app.require_subcommand(1);
+  std::string dir;
+  std::string src;
+
+  CLI::App* show = app.add_subcommand("show", "List an issue's records and labels");
+  show->add_option("DIR", dir, "The issue directory")->required();
+  CLI::App* check = app.add_subcommand(
+      "check", "Report every problem the reader would meet playing an issue (status 1 on errors)");
+  check->add_option("DIR", dir, "The issue directory")->required();
+  CLI::App* unpack = app.add_subcommand("unpack", "Write an issue as an editable source tree");
+  unpack->add_option("DIR", dir, "The issue directory")->required();
+  unpack->add_option("SRC", src, "The source tree to write (a new or empty directory)")->required();
+  CLI::App* build = app.add_subcommand("build", "Build an issue from its source tree");
+  build->add_option("SRC", src, "The source tree (holding script.txt)")->required();
+  build->add_option("DIR", dir, "The issue directory to write")->required();
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp& e) {
+    app.exit(e, out, err);
+    return ExitOk;
+  } catch (const CLI::CallForAllHelp& e) {
+    app.exit(e, out, err);
+    return ExitOk;
+  } catch (const CLI::ParseError& e) {
+    app.exit(e, out, err);
+    return ExitUsage;
+  }
+  if (show->parsed()) return Show(dir, out, err);
+  if (check->parsed()) return Check(dir, out, err);
+  if (unpack->parsed()) return Unpack(dir, src, out, err);
+  return Build(src, dir, out, err);
+}
+
+}  // namespace issue_tool

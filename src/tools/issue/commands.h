@@ -1,0 +1,19 @@
+// The quendral-issue command line: show, check, unpack and build, each with --help. Exit
+// status: 0 done (check: no errors), 1 the issue or source has errors or a file could not be
+// written, 64 a wrong command line. The tool's output never carries raw issue bytes.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace issue_tool {
+
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitProblems = 1;
+inline constexpr int ExitUsage = 64;
+
+// args without the program name: {"check", "issues/7"}.
+int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace issue_tool

@@ -1,0 +1,118 @@
+// Finding, reading and writing an issue's files; see issue_dir.h.
+#include "tools/issue/issue_dir.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace issue_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uintmax_t LargestFileBytes = std::uintmax_t{1} << 30;
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::optional<fs::path> FindByDosName(const fs::path& directory, std::string_view name) {
+  std::error_code ec;
+  if (fs::exists(directory / name, ec)) return directory / name;
+  std::optional<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(directory, ec)) {
+    const std::string candidate = entry.path().filename().string();
+    if (SameIgnoringCase(candidate, name)) {
+      found = entry.path();
+      break;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& error) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    error = fmt::format("{}: not a readable file", path.string());
+    return std::nullopt;
+  }
+  if (fs::file_size(path, ec) > LargestFileBytes) {
+    error = fmt::format("{}: larger than 1 GiB", path.string());
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = fmt::format("{}: cannot open: {}", path.string(), std::strerror(errno));
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    error = fmt::format("{}: read failed", path.string());
+    return std::nullopt;
+  }
+  return std::move(text).str();
+}
+
+LoadedIssue LoadIssue(const fs::path& directory) {
+  LoadedIssue loaded;
+  std::error_code ec;
+  if (!fs::is_directory(directory, ec)) {
+    loaded.Error = fmt::format("{}: not a directory", directory.string());
+    return loaded;
+  }
+  const std::pair<std::string_view, issue::Bytes*> files[] = {
+      {ScriptFileName, &loaded.Files.Script},
+      {TableFileName, &loaded.Files.RecordTable},
+      {IndexFileName, &loaded.Files.LabelIndex}};
+  for (const auto& [name, bytes] : files) {
+    const auto path = FindByDosName(directory, name);
+    if (!path) {
+      loaded.Error = fmt::format("{}: not found in {}", name, directory.string());
+      return loaded;
+    }
+    const auto text = ReadWholeFile(*path, loaded.Error);
+    if (!text) return loaded;
+    bytes->assign(text->begin(), text->end());
+  }
+  return loaded;
+}
+
+std::string SaveIssue(const fs::path& directory, const issue::IssueFiles& files) {
+  std::error_code ec;
+  fs::create_directories(directory, ec);
+  if (ec) return fmt::format("{}: cannot create: {}", directory.string(), ec.message());
+  const std::pair<std::string_view, const issue::Bytes*> outputs[] = {
+      {ScriptFileName, &files.Script},
+      {TableFileName, &files.RecordTable},
+      {IndexFileName, &files.LabelIndex}};
+  for (const auto& [name, bytes] : outputs) {
+    const fs::path temporary = directory / (std::string(name) + ".new");
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes->data()),
+                static_cast<std::streamsize>(bytes->size()));
+      out.close();
+      if (!out) {
+        fs::remove(temporary, ec);
+        return fmt::format("{}: cannot write", temporary.string());
+      }
+    }
+    fs::rename(temporary, directory / name, ec);
+    if (ec) return fmt::format("{}: cannot write: {}", (directory / name).string(), ec.message());
+  }
+  return {};
+}
+
+}  // namespace issue_tool

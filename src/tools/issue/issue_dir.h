@@ -1,0 +1,32 @@
+// An issue's three files in a directory: found by DOS name as the reader finds them (case
+// ignored, an exact match first), read whole, and written so that a failed write leaves the
+// old files in place.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "issue/writer.h"
+
+namespace issue_tool {
+
+inline constexpr std::string_view ScriptFileName = "QUENDRAL.DAT";
+inline constexpr std::string_view TableFileName = "QUENDRAL.ND1";
+inline constexpr std::string_view IndexFileName = "QUENDRAL.NDX";
+
+struct LoadedIssue {
+  issue::IssueFiles Files;
+  std::string Error;  // empty when all three files were read
+};
+
+LoadedIssue LoadIssue(const std::filesystem::path& directory);
+
+// Writes the three files through temporary names and renames them into place. Returns an
+// error message, empty on success.
+std::string SaveIssue(const std::filesystem::path& directory, const issue::IssueFiles& files);
+
+// Reads a whole regular file; nullopt with a message in error if it cannot.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error);
+
+}  // namespace issue_tool

@@ -1,0 +1,9 @@
+// quendral-issue: the issue tools' command line; all of the work is in quendral_issue_tool.
+#include <iostream>
+
+#include "tools/issue/commands.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return issue_tool::RunTool(args, std::cout, std::cerr);
+}
