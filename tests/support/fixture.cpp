@@ -60,12 +60,16 @@ pc::Byte RunResult::Attr(const pc::Frame& frame, int column, int row) {
   return frame.Video[static_cast<std::size_t>(pc::CellOffset(column, row)) + 1];
 }
 
-RunResult RunInProcess(const TempDir& dir, const RunOptions& options) {
+namespace {
+
+RunResult Run(const std::string& directory, std::shared_ptr<pc::Volume> volume,
+              const RunOptions& options) {
   RunResult result;
   CapturingSink sink(result.Frames);
   TempDir printer_dir;
   pc::MachineConfig config;
-  config.IssueDirectory = dir.Path().string();
+  config.IssueDirectory = directory;
+  config.IssueVolume = std::move(volume);
   config.Monochrome = options.Monochrome;
   config.ProgramArguments = options.Arguments;
   config.Printer.Path = options.Printer.value_or((printer_dir / "PRINTER.OUT").string());
@@ -75,6 +79,16 @@ RunResult RunInProcess(const TempDir& dir, const RunOptions& options) {
   result.ExitCode = headless::RunReader(std::move(config));
   result.Printed = ReadWhole(printer_dir / "PRINTER.OUT");
   return result;
+}
+
+}  // namespace
+
+RunResult RunInProcess(const TempDir& dir, const RunOptions& options) {
+  return Run(dir.Path().string(), nullptr, options);
+}
+
+RunResult RunOnVolume(std::shared_ptr<pc::Volume> volume, const RunOptions& options) {
+  return Run("", std::move(volume), options);
 }
 
 RunResult RunIssue(const issue::IssueWriter& writer, const RunOptions& options, TempDir* keep_dir) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "issue/writer.h"
 #include "pc/frames.h"
+#include "pc/volume.h"
 
 namespace testing_support {
 
@@ -56,6 +58,8 @@ struct RunResult {
 
 // Runs the program in this process on the issue in dir (written first when given).
 RunResult RunInProcess(const TempDir& dir, const RunOptions& options);
+// The same on a volume (an issue read from an archive, for instance).
+RunResult RunOnVolume(std::shared_ptr<pc::Volume> volume, const RunOptions& options);
 RunResult RunIssue(const issue::IssueWriter& writer, const RunOptions& options,
                    TempDir* keep_dir = nullptr);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/quendral/options.h"
+#include "archive/issue_archive.h"
 #include "frontends/headless/headless.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "pc/machine.h"
@@ -70,7 +71,18 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   if (!std::filesystem::is_directory(options.Issue, ec)) {
-    return UsageFailure("--issue: not a directory: " + options.Issue);
+    if (!std::filesystem::is_regular_file(options.Issue, ec)) {
+      return UsageFailure("--issue: not a directory or an archive: " + options.Issue);
+    }
+    issue_archive::ArchiveOptions archive_options;
+    archive_options.Folder = options.Folder;
+    archive_options.UnpackedLimitBytes = options.MaxUnpackedMib << 20;
+    auto opened = issue_archive::OpenIssueArchive(options.Issue, archive_options);
+    if (auto* error = std::get_if<issue_archive::ArchiveError>(&opened)) {
+      std::fprintf(stderr, "quendral: %s\n", error->Message.c_str());
+      return ExitUsage;
+    }
+    config.IssueVolume = std::get<issue_archive::ArchiveIssue>(opened).Volume;
   }
 
   std::unique_ptr<std::FILE, FileCloser> snapshot_file;

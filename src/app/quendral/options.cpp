@@ -10,8 +10,9 @@ namespace {
 
 constexpr std::string_view Version = "quendral 1.10.0";
 
-constexpr std::array<std::string_view, 5> ValueOptions = {"--issue", "--printer", "--keys",
-                                                          "--keys-file", "--snapshots"};
+constexpr std::array<std::string_view, 7> ValueOptions = {
+    "--issue", "--printer", "--keys", "--keys-file", "--snapshots", "--folder",
+    "--max-unpacked-mib"};
 
 bool TakesValue(std::string_view option) {
   return std::find(ValueOptions.begin(), ValueOptions.end(), option) != ValueOptions.end();
@@ -54,7 +55,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       "Exit status: the program's exit code; 124 when a headless key script is used up;\n"
       "64 for a wrong option.");
   app.set_version_flag("--version", std::string(Version), "Print the version and exit");
-  app.add_option("--issue", options.Issue, "Issue directory: the DOS current directory")
+  app.add_option("--issue", options.Issue,
+                 "Issue directory (the DOS current directory), or an archive that holds one")
       ->type_name("DIR");
   app.add_flag("--mono", options.Mono, "Monochrome display (BIOS mode 7)");
   app.add_option("--printer", options.Printer, "Where LPT1 output is appended")
@@ -66,6 +68,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   app.add_flag("--headless", options.Headless, "No terminal: the screen lives in memory only");
   app.add_option("--snapshots", options.Snapshots, "Write frames as JSON Lines")
       ->type_name("FILE");
+  app.add_option("--folder", options.Folder, "The issue's folder in an archive that holds several")
+      ->type_name("NAME");
+  app.add_option("--max-unpacked-mib", options.MaxUnpackedMib,
+                 "Refuse archives that unpack to more (default 64)")
+      ->type_name("MIB")
+      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 20));
 
   std::vector<std::string> reversed(platform.rbegin(), platform.rend());
   try {

@@ -3,8 +3,11 @@
 // "--", and every word after it).
 //
 //   quendral --mono ~/issue5 -S -- /s    ->  issue "~/issue5", mono, arguments "-S" "/s"
+//
+// The issue may be a directory or an archive file that holds one.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,6 +23,8 @@ struct PlatformOptions {
   std::optional<std::string> KeysFile;
   bool Headless = false;
   std::optional<std::string> Snapshots;
+  std::optional<std::string> Folder;  // the issue's folder inside an archive
+  std::uint64_t MaxUnpackedMib = 64;
   std::vector<std::string> ProgramArguments;
 };
 

@@ -1,0 +1,202 @@
+#include "archive/issue_archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+#include "pc/dos_names.h"
+
+namespace issue_archive {
+namespace {
+
+constexpr std::array<std::string_view, 3> IssueFileNames = {"QUENDRAL.DAT", "QUENDRAL.ND1",
+                                                           "QUENDRAL.NDX"};
+
+struct ReaderDeleter {
+  void operator()(struct archive* a) const { archive_read_free(a); }
+};
+using Reader = std::unique_ptr<struct archive, ReaderDeleter>;
+
+// One entry's place: its folder below the top ("" for the top) and its file name.
+struct Place {
+  std::string Folder;
+  std::string Name;
+};
+
+std::string Printable(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 32 || c == 127) {
+      out += '?';
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// Splits an entry's path; nullopt for a name that could leave the archive's place.
+std::optional<std::vector<std::string>> SafeComponents(std::string_view path) {
+  if (path.empty() || path[0] == '/' || path[0] == '\\') return std::nullopt;
+  if (path.size() >= 2 && path[1] == ':') return std::nullopt;  // a drive letter
+  std::vector<std::string> parts;
+  std::string part;
+  auto flush = [&]() -> bool {
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") parts.push_back(part);
+    part.clear();
+    return true;
+  };
+  for (char c : path) {
+    if (c == '/' || c == '\\') {
+      if (!flush()) return std::nullopt;
+    } else if (c == '\0') {
+      return std::nullopt;
+    } else {
+      part.push_back(c);
+    }
+  }
+  if (!flush()) return std::nullopt;
+  return parts;
+}
+
+struct Contents {
+  std::map<std::string, std::map<std::string, std::vector<pc::Byte>>> Files;  // folder, name
+  std::map<std::string, std::set<std::string>> Folders;                       // folder, subfolders
+  std::vector<std::string> Skipped;
+};
+
+bool HoldsIssue(const std::map<std::string, std::vector<pc::Byte>>& files) {
+  return std::all_of(IssueFileNames.begin(), IssueFileNames.end(), [&](std::string_view want) {
+    return std::any_of(files.begin(), files.end(),
+                       [&](const auto& f) { return pc::SameDosName(f.first, want); });
+  });
+}
+
+std::optional<ArchiveError> ReadEntries(struct archive* a, const ArchiveOptions& options,
+                                        const std::string& path, Contents& contents) {
+  std::uint64_t unpacked = 0;
+  const auto limit_error = [&] {
+    return ArchiveError{path + ": unpacks to more than " +
+                        std::to_string(options.UnpackedLimitBytes >> 20) +
+                        " MiB (--max-unpacked-mib raises the limit)"};
+  };
+  archive_entry* entry = nullptr;
+  while (true) {
+    const int status = archive_read_next_header(a, &entry);
+    if (status == ARCHIVE_EOF) return std::nullopt;
+    if (status < ARCHIVE_WARN) {
+      return ArchiveError{path + ": damaged or unreadable archive: " +
+                          Printable(archive_error_string(a) ? archive_error_string(a) : "?")};
+    }
+    const char* raw_name = archive_entry_pathname(entry);
+    const std::string name = raw_name ? raw_name : "";
+    if (archive_entry_is_encrypted(entry)) {
+      return ArchiveError{path + ": encrypted entry " + Printable(name) + " (not supported)"};
+    }
+    const auto type = archive_entry_filetype(entry);
+    const auto parts = SafeComponents(name);
+    const bool is_link = type == AE_IFLNK || archive_entry_hardlink(entry) != nullptr;
+    if (!parts || is_link) {
+      contents.Skipped.push_back(Printable(name) + (is_link ? " (a link)" : " (unsafe name)"));
+      archive_read_data_skip(a);
+      continue;
+    }
+    if (type == AE_IFDIR) {
+      if (parts->size() == 1) contents.Folders[""].insert((*parts)[0]);
+      if (parts->size() == 2) contents.Folders[(*parts)[0]].insert((*parts)[1]);
+      continue;
+    }
+    if (type != AE_IFREG || parts->empty() || parts->size() > 2) {
+      archive_read_data_skip(a);
+      continue;
+    }
+    if (parts->size() == 2) contents.Folders[""].insert((*parts)[0]);
+    if (archive_entry_size_is_set(entry) &&
+        static_cast<std::uint64_t>(archive_entry_size(entry)) > options.UnpackedLimitBytes - unpacked) {
+      return limit_error();
+    }
+    std::vector<pc::Byte> bytes;
+    std::array<pc::Byte, 65536> block{};
+    while (true) {
+      const la_ssize_t n = archive_read_data(a, block.data(), block.size());
+      if (n == 0) break;
+      if (n < 0) {
+        return ArchiveError{path + ": damaged entry " + Printable(name) + ": " +
+                            Printable(archive_error_string(a) ? archive_error_string(a) : "?")};
+      }
+      unpacked += static_cast<std::uint64_t>(n);
+      if (unpacked > options.UnpackedLimitBytes) return limit_error();
+      bytes.insert(bytes.end(), block.begin(), block.begin() + n);
+    }
+    const std::string folder = parts->size() == 2 ? (*parts)[0] : "";
+    contents.Files[folder][parts->back()] = std::move(bytes);
+  }
+}
+
+}  // namespace
+
+std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& path,
+                                                          const ArchiveOptions& options) {
+  Reader reader(archive_read_new());
+  if (!reader) return ArchiveError{path + ": out of memory"};
+  archive_read_support_filter_all(reader.get());
+  // Every archive format, but none that takes plain text for an archive (mtree, raw).
+  for (auto support : {archive_read_support_format_7zip, archive_read_support_format_ar,
+                       archive_read_support_format_cab, archive_read_support_format_cpio,
+                       archive_read_support_format_iso9660, archive_read_support_format_lha,
+                       archive_read_support_format_rar, archive_read_support_format_rar5,
+                       archive_read_support_format_tar, archive_read_support_format_xar,
+                       archive_read_support_format_zip}) {
+    support(reader.get());
+  }
+  if (archive_read_open_filename(reader.get(), path.c_str(), 65536) != ARCHIVE_OK) {
+    return ArchiveError{path + ": not an issue directory or a readable archive: " +
+                        Printable(archive_error_string(reader.get())
+                                      ? archive_error_string(reader.get())
+                                      : "unknown format")};
+  }
+  Contents contents;
+  if (auto error = ReadEntries(reader.get(), options, path, contents)) return *error;
+
+  std::vector<std::string> issue_folders;
+  for (const auto& [folder, files] : contents.Files) {
+    if (HoldsIssue(files)) issue_folders.push_back(folder);
+  }
+  std::string chosen;
+  if (options.Folder) {
+    const auto it = std::find_if(issue_folders.begin(), issue_folders.end(), [&](const auto& f) {
+      return f == *options.Folder || pc::SameDosName(f, *options.Folder);
+    });
+    if (it == issue_folders.end()) {
+      return ArchiveError{path + ": no issue in folder '" + Printable(*options.Folder) + "'"};
+    }
+    chosen = *it;
+  } else if (issue_folders.size() == 1) {
+    chosen = issue_folders[0];
+  } else if (issue_folders.empty()) {
+    std::string message = path + ": no issue found (QUENDRAL.DAT, QUENDRAL.ND1 and "
+                                 "QUENDRAL.NDX in the top folder or one folder below it)";
+    for (const auto& skipped : contents.Skipped) message += "\n  skipped: " + skipped;
+    return ArchiveError{message};
+  } else {
+    std::string message = path + ": several issues; choose one with --folder NAME:";
+    for (const auto& folder : issue_folders) {
+      message += "\n  " + (folder.empty() ? std::string("(top folder)") : Printable(folder));
+    }
+    return ArchiveError{message};
+  }
+
+  auto volume = std::make_shared<pc::MemoryVolume>();
+  for (auto& [name, bytes] : contents.Files[chosen]) volume->AddFile(name, std::move(bytes));
+  for (const auto& sub : contents.Folders[chosen]) {
+    if (!volume->FileBytes(sub)) volume->AddDirectory(sub);
+  }
+  return ArchiveIssue{std::move(volume), chosen};
+}
+
+}  // namespace issue_archive

@@ -1,0 +1,43 @@
+// Issues straight from their archives: an archive file (any format the archive library
+// reads, found from its content) is read into a volume in memory. The issue's files are
+// looked for, ignoring case, in the archive's top folder or in the one folder below it
+// that holds all three. Nothing is ever written to the disk.
+//
+// Refused, with a message: what is no archive, a damaged or truncated archive, an
+// encrypted entry, an archive that holds no issue or several (unless a folder is named),
+// and one whose entries unpack to more than the limit (counted while reading, so a
+// bomb stops early). Entry names with "..", absolute paths, drive letters, and links are
+// skipped, and named in the message when the issue then lacks a file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "pc/memory_volume.h"
+
+namespace issue_archive {
+
+inline constexpr std::uint64_t DefaultUnpackedLimitBytes = 64ull << 20;
+
+struct ArchiveOptions {
+  std::optional<std::string> Folder;  // picks one of several issue folders
+  std::uint64_t UnpackedLimitBytes = DefaultUnpackedLimitBytes;
+};
+
+struct ArchiveIssue {
+  std::shared_ptr<pc::MemoryVolume> Volume;
+  std::string Folder;  // "" for the top folder
+};
+
+struct ArchiveError {
+  std::string Message;  // one or more lines, without a trailing line end
+};
+
+std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& path,
+                                                          const ArchiveOptions& options);
+
+}  // namespace issue_archive

@@ -1,0 +1,290 @@
+// Issues played straight from archives: each format plays as the same issue from a
+// directory, and each hostile archive is refused with its message.
+#include "archive/issue_archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "issue/writer.h"
+#include "support/fixture.h"
+
+namespace {
+
+using testing_support::RunResult;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+struct Entry {
+  std::string Name;
+  std::string Bytes;
+  enum Kind { File, Directory, Symlink } Type = File;
+};
+
+// Writes an archive with the archive library; format and filter by name.
+void WriteArchive(const fs::path& path, const std::string& format, const std::string& filter,
+                  const std::vector<Entry>& entries, const char* passphrase = nullptr) {
+  struct archive* a = archive_write_new();
+  ASSERT_EQ(archive_write_set_format_by_name(a, format.c_str()), ARCHIVE_OK) << format;
+  if (!filter.empty()) {
+    ASSERT_EQ(archive_write_add_filter_by_name(a, filter.c_str()), ARCHIVE_OK);
+  }
+  if (passphrase != nullptr) {
+    ASSERT_EQ(archive_write_set_options(a, "zip:encryption=zipcrypt"), ARCHIVE_OK);
+    ASSERT_EQ(archive_write_set_passphrase(a, passphrase), ARCHIVE_OK);
+  }
+  ASSERT_EQ(archive_write_open_filename(a, path.c_str()), ARCHIVE_OK);
+  for (const auto& e : entries) {
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, e.Name.c_str());
+    archive_entry_set_perm(entry, 0644);
+    if (e.Type == Entry::Directory) {
+      archive_entry_set_filetype(entry, AE_IFDIR);
+      archive_entry_set_perm(entry, 0755);
+    } else if (e.Type == Entry::Symlink) {
+      archive_entry_set_filetype(entry, AE_IFLNK);
+      archive_entry_set_symlink(entry, e.Bytes.c_str());
+    } else {
+      archive_entry_set_filetype(entry, AE_IFREG);
+      archive_entry_set_size(entry, static_cast<la_int64_t>(e.Bytes.size()));
+    }
+    ASSERT_EQ(archive_write_header(a, entry), ARCHIVE_OK) << e.Name;
+    if (e.Type == Entry::File && !e.Bytes.empty()) {
+      archive_write_data(a, e.Bytes.data(), e.Bytes.size());
+    }
+    archive_entry_free(entry);
+  }
+  archive_write_close(a);
+  archive_write_free(a);
+}
+
+issue::IssueWriter SmallIssue() {
+  issue::IssueWriter w;
+  w.Record(issue::OpSetListFrame, issue::FilledScreen(0xB1, 0x13));
+  w.Label("MAINMENU");
+  w.Record(0);
+  w.Record(issue::OpMenu, issue::MenuData("", {"A ARTICLE", "^ QUIT"},
+                                          issue::FilledScreen('M', 0x1E)));
+  w.Label("ARTICLE");
+  w.Record(0);
+  w.Record(issue::OpList, issue::ListData("An article\r\nfrom an archive\r\n", "MAINMENU"));
+  w.Label("QUIT");
+  w.Record(0);
+  w.Record(issue::OpQuit);
+  return w;
+}
+
+std::vector<Entry> IssueEntries(const std::string& folder, const std::string& case_of_names = "") {
+  const issue::IssueFiles files = SmallIssue().Build();
+  auto name = [&](std::string n) {
+    if (case_of_names == "lower") {
+      for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return folder + n;
+  };
+  return {{name("QUENDRAL.DAT"), std::string(files.Script.begin(), files.Script.end())},
+          {name("QUENDRAL.ND1"), std::string(files.RecordTable.begin(), files.RecordTable.end())},
+          {name("QUENDRAL.NDX"), std::string(files.LabelIndex.begin(), files.LabelIndex.end())}};
+}
+
+const char* Keys = "A PgDn Esc Esc";
+
+RunResult PlayFromDirectory() {
+  TempDir dir;
+  SmallIssue().WriteTo(dir.Path());
+  return testing_support::RunInProcess(dir, testing_support::Keys(Keys));
+}
+
+void ExpectSameFrames(const RunResult& a, const RunResult& b, const std::string& what) {
+  ASSERT_EQ(a.Frames.size(), b.Frames.size()) << what;
+  for (std::size_t i = 0; i < a.Frames.size(); ++i) {
+    EXPECT_EQ(a.Frames[i].Video, b.Frames[i].Video) << what << " frame " << i + 1;
+    EXPECT_EQ(a.Frames[i].CursorColumn, b.Frames[i].CursorColumn) << what;
+  }
+  EXPECT_EQ(a.ExitCode, b.ExitCode) << what;
+}
+
+RunResult PlayArchive(const fs::path& path, const issue_archive::ArchiveOptions& options = {}) {
+  auto opened = issue_archive::OpenIssueArchive(path.string(), options);
+  if (auto* error = std::get_if<issue_archive::ArchiveError>(&opened)) {
+    ADD_FAILURE() << error->Message;
+    return {};
+  }
+  return testing_support::RunOnVolume(std::get<issue_archive::ArchiveIssue>(opened).Volume,
+                                      testing_support::Keys(Keys));
+}
+
+TEST(IssueArchive, EveryFormatPlaysAsTheDirectoryDoes) {
+  const RunResult expected = PlayFromDirectory();
+  ASSERT_EQ(expected.ExitCode, 0);
+  struct Case {
+    const char* Format;
+    const char* Filter;
+    const char* Suffix;
+    const char* Folder;
+  };
+  const Case cases[] = {
+      {"zip", "", ".zip", ""},        {"zip", "", ".zip", "ISSUE5/"},
+      {"ustar", "", ".tar", "a/"},    {"pax", "gzip", ".tar.gz", ""},
+      {"pax", "bzip2", ".tar.bz2", "x/"}, {"pax", "xz", ".tar.xz", ""},
+      {"7zip", "", ".7z", "MAG/"},    {"iso9660", "", ".iso", "ISSUE/"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    // No extension: the format is found from the content.
+    const fs::path path = dir / "issue";
+    std::vector<Entry> entries;
+    if (std::string(c.Folder).size() > 0) entries.push_back({c.Folder, "", Entry::Directory});
+    for (auto& e : IssueEntries(c.Folder)) entries.push_back(e);
+    WriteArchive(path, c.Format, c.Filter, entries);
+    ExpectSameFrames(PlayArchive(path), expected, std::string(c.Suffix) + " " + c.Folder);
+  }
+}
+
+TEST(IssueArchive, LhaFromItsOwnTool) {
+  if (std::system("command -v lha >/dev/null 2>&1") != 0) GTEST_SKIP() << "no lha tool";
+  TempDir dir;
+  SmallIssue().WriteTo(dir / "SRC");
+  const std::string command = "cd '" + (dir / "SRC").string() +
+                              "' && lha -aq ../issue.lzh QUENDRAL.DAT QUENDRAL.ND1 QUENDRAL.NDX";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ExpectSameFrames(PlayArchive(dir / "issue.lzh"), PlayFromDirectory(), "lha");
+}
+
+TEST(IssueArchive, NamesIgnoreCaseAndTemporaryFilesStayInMemory) {
+  TempDir dir;
+  WriteArchive(dir / "a.zip", "zip", "", IssueEntries("", "lower"));
+  const auto before = fs::last_write_time(dir / "a.zip");
+  ExpectSameFrames(PlayArchive(dir / "a.zip"), PlayFromDirectory(), "lower-case names");
+  EXPECT_EQ(fs::last_write_time(dir / "a.zip"), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(IssueArchive, SeveralIssuesNeedAFolder) {
+  TempDir dir;
+  std::vector<Entry> entries = IssueEntries("ONE/");
+  for (auto& e : IssueEntries("TWO/")) entries.push_back(e);
+  WriteArchive(dir / "two.zip", "zip", "", entries);
+  auto opened = issue_archive::OpenIssueArchive((dir / "two.zip").string(), {});
+  ASSERT_TRUE(std::holds_alternative<issue_archive::ArchiveError>(opened));
+  const std::string message = std::get<issue_archive::ArchiveError>(opened).Message;
+  EXPECT_NE(message.find("several issues"), std::string::npos);
+  EXPECT_NE(message.find("\n  ONE"), std::string::npos);
+  EXPECT_NE(message.find("\n  TWO"), std::string::npos);
+  issue_archive::ArchiveOptions options;
+  options.Folder = "two";
+  ExpectSameFrames(PlayArchive(dir / "two.zip", options), PlayFromDirectory(), "--folder");
+}
+
+TEST(IssueArchive, HostileArchivesAreRefused) {
+  struct Case {
+    const char* Name;
+    std::function<void(const fs::path&)> Make;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"no archive", [](const fs::path& p) { issue::WriteFile(p, issue::ToBytes("plain text\n")); },
+       "not an issue directory or a readable archive"},
+      {"an empty file", [](const fs::path& p) { issue::WriteFile(p, {}); },
+       "not an issue directory or a readable archive"},
+      {"truncated",
+       [](const fs::path& p) {
+         std::vector<Entry> entries = IssueEntries("");
+         entries[0].Bytes += std::string(20000, 'x');
+         WriteArchive(p, "pax", "gzip", entries);
+         fs::resize_file(p, fs::file_size(p) / 2);
+       },
+       "truncated"},
+      {"encrypted",
+       [](const fs::path& p) { WriteArchive(p, "zip", "", IssueEntries(""), "secret"); },
+       "encrypted entry"},
+      {"dot-dot names",
+       [](const fs::path& p) {
+         auto entries = IssueEntries("");
+         entries[0].Name = "../QUENDRAL.DAT";
+         WriteArchive(p, "pax", "", entries);
+       },
+       "skipped: ../QUENDRAL.DAT (unsafe name)"},
+      {"absolute names",
+       [](const fs::path& p) {
+         auto entries = IssueEntries("");
+         entries[1].Name = "/tmp/QUENDRAL.ND1";
+         WriteArchive(p, "pax", "", entries);
+       },
+       "skipped: /tmp/QUENDRAL.ND1"},
+      {"drive letters",
+       [](const fs::path& p) {
+         auto entries = IssueEntries("");
+         entries[2].Name = "C:QUENDRAL.NDX";
+         WriteArchive(p, "zip", "", entries);
+       },
+       "skipped: C:QUENDRAL.NDX"},
+      {"links",
+       [](const fs::path& p) {
+         auto entries = IssueEntries("");
+         entries[0] = {"QUENDRAL.DAT", "/etc/passwd", Entry::Symlink};
+         WriteArchive(p, "pax", "", entries);
+       },
+       "skipped: QUENDRAL.DAT (a link)"},
+      {"no issue",
+       [](const fs::path& p) { WriteArchive(p, "zip", "", {{"README", "hello"}}); },
+       "no issue found"},
+      {"an issue two folders down",
+       [](const fs::path& p) { WriteArchive(p, "zip", "", IssueEntries("A/B/")); },
+       "no issue found"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const fs::path path = dir / "hostile";
+    c.Make(path);
+    const auto size = fs::file_size(path);
+    auto opened = issue_archive::OpenIssueArchive(path.string(), {});
+    ASSERT_TRUE(std::holds_alternative<issue_archive::ArchiveError>(opened)) << c.Name;
+    EXPECT_NE(std::get<issue_archive::ArchiveError>(opened).Message.find(c.Message),
+              std::string::npos)
+        << c.Name << ": " << std::get<issue_archive::ArchiveError>(opened).Message;
+    EXPECT_EQ(fs::file_size(path), size) << c.Name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1)
+        << c.Name << ": nothing written beside it";
+  }
+}
+
+TEST(IssueArchive, ABombIsRefusedWhileItIsRead) {
+  TempDir dir;
+  std::vector<Entry> entries = IssueEntries("");
+  entries.insert(entries.begin(), {"FILL", std::string(3u << 20, '\0')});
+  WriteArchive(dir / "bomb", "pax", "xz", entries);
+  issue_archive::ArchiveOptions options;
+  options.UnpackedLimitBytes = 1u << 20;
+  auto opened = issue_archive::OpenIssueArchive((dir / "bomb").string(), options);
+  ASSERT_TRUE(std::holds_alternative<issue_archive::ArchiveError>(opened));
+  EXPECT_NE(std::get<issue_archive::ArchiveError>(opened).Message.find("unpacks to more than 1 MiB"),
+            std::string::npos);
+  options.UnpackedLimitBytes = 4u << 20;
+  EXPECT_TRUE(std::holds_alternative<issue_archive::ArchiveIssue>(
+      issue_archive::OpenIssueArchive((dir / "bomb").string(), options)));
+}
+
+TEST(IssueArchive, TheReaderRefusesBadArchivesWithStatus64) {
+  TempDir dir;
+  issue::WriteFile(dir / "x.zip", issue::ToBytes("not a zip"));
+  const auto run =
+      testing_support::RunReader({(dir / "x.zip").string(), "--headless", "--keys", "A"});
+  EXPECT_EQ(run.ExitCode, 64);
+  EXPECT_NE(run.Stderr.find("not an issue directory or a readable archive"), std::string::npos);
+  EXPECT_TRUE(run.FrameLines.empty());
+  WriteArchive(dir / "ok.tgz", "pax", "gzip", IssueEntries(""));
+  const auto played = testing_support::RunReader(
+      {"--issue", (dir / "ok.tgz").string(), "--headless", "--keys", "Esc", "--printer",
+       (dir / "prn").string()});
+  EXPECT_EQ(played.ExitCode, 0) << played.Stderr;
+  EXPECT_EQ(testing_support::RunReader({(dir / "ok.tgz").string(), "--max-unpacked-mib", "0", "--headless",
+                       "--keys", "A"})
+                .ExitCode,
+            64);
+}
+
+}  // namespace
