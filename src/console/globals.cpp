@@ -16,6 +16,7 @@ void ResetGlobals() {
   HelpScreen.fill(0);
   WorkScreen.fill(0);
   VideoSegment = 0xB800;
+  RecordBudget = -1;
 }
 
 }  // namespace quendral

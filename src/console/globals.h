@@ -55,6 +55,12 @@ inline ScreenImage HelpScreen{};
 inline ScreenImage WorkScreen{};
 inline std::uint16_t VideoSegment = 0xB800;
 
+// How many more records the main loop may start; -1 is no limit. A harness that plays
+// untrusted issues sets it, so that a script which jumps in a circle without waiting for
+// a key still ends: the run stops with ExitRecordBudgetUsed before the next record.
+inline std::int64_t RecordBudget = -1;
+inline constexpr int ExitRecordBudgetUsed = 125;
+
 inline pc::DosFile RecordTableFile;  // "QUENDRAL.ND1", until the table is loaded
 inline pc::DosFile LabelFile;        // "QUENDRAL.NDX"
 inline pc::DosFile ScriptFile;       // "QUENDRAL.DAT"

@@ -167,6 +167,8 @@ void RunIssue() {
   WriteBanner();
   CheckIssueAndLoadTable();
   while (!QuitRequested) {
+    if (RecordBudget == 0) pc::Halt(ExitRecordBudgetUsed);
+    if (RecordBudget > 0) --RecordBudget;
     MainMenuRequested = false;
     ReadRecordHeader(CurrentRecord, CurrentHeader);
     const Byte op = CurrentHeader.Opcode;

@@ -34,6 +34,7 @@ TEST(CommandLine, SplitsPlatformOptionsIssueAndProgramArguments) {
       {{"--issue", "a", "b"}, "b", {}},  // given twice: the last counts
       {{"--issue=x", "--", "/s", "--help", "S"}, "x", {"/s", "--help", "S"}},
       {{"--keys", "-S", "--headless"}, ".", {}},  // an option's value is the next word
+      {{"--keys=", "--printer", "p", "d"}, "d", {}},
   };
   for (const auto& c : cases) {
     const auto parsed = quendral_app::ParseCommandLine(c.Args);

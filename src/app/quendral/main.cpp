@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     archive_options.UnpackedLimitBytes = options.MaxUnpackedMib << 20;
     auto opened = issue_archive::OpenIssueArchive(options.Issue, archive_options);
     if (auto* error = std::get_if<issue_archive::ArchiveError>(&opened)) {
-      std::fprintf(stderr, "quendral: %s\n", error->Message.c_str());
+      std::fprintf(stderr, "quendral: --issue: %s\n", error->Message.c_str());
       return ExitUsage;
     }
     config.IssueVolume = std::get<issue_archive::ArchiveIssue>(opened).Volume;

@@ -32,10 +32,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       break;
     }
     if (word.starts_with("--")) {
-      platform.push_back(word);
-      const std::string_view name = std::string_view(word).substr(0, word.find('='));
-      if (word.find('=') == std::string::npos && TakesValue(name)) {
+      const std::size_t equals = word.find('=');
+      const std::string name = word.substr(0, equals);
+      if (!TakesValue(name)) {
+        platform.push_back(word);
+      } else if (equals != std::string::npos) {
+        platform.push_back(name);  // "--keys=" is an empty script
+        platform.push_back(word.substr(equals + 1));
+      } else {
         if (i + 1 >= args.size()) return UsageError{"option " + word + " needs a value"};
+        platform.push_back(name);
         platform.push_back(args[++i]);
       }
     } else if (word.size() > 1 && word[0] == '-') {

@@ -6,9 +6,10 @@
 
 namespace headless {
 
-int RunReader(pc::MachineConfig config) {
+int RunReader(pc::MachineConfig config, std::int64_t record_budget) {
   if (pc::ResetMachine(std::move(config)) != 0) return -1;
   quendral::ResetGlobals();
+  quendral::RecordBudget = record_budget;
   const int exit_code = pc::RunProgram(quendral::RunIssue);
   quendral::ResetGlobals();
   pc::PrinterRelease();

@@ -1,0 +1,181 @@
+// Writes the seed corpora of the fuzz targets: small issues that reach every kind of
+// record, paired with key scripts that walk them, the demo issue if its directory is
+// given, and texts whose line ends fall on the reader's buffer edges.
+//
+//   quendral-fuzz-corpus fuzz/corpus build/debug/demo
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "issue/writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using issue::Bytes;
+using issue::IssueWriter;
+using quendral_fuzz::FuzzIssue;
+
+struct Seed {
+  std::string Name;
+  IssueWriter Writer;
+  std::string Keys;
+  std::uint16_t Flags = 0;
+};
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every choice leads to a marker record that shows its name and waits.
+void AddTargets(IssueWriter& w, std::initializer_list<std::string_view> targets) {
+  for (std::string_view target : targets) {
+    w.Label(target);
+    w.Record(issue::OpShowText, target);
+    w.Record(issue::OpWaitKey);
+    w.Record(issue::OpQuit);
+  }
+}
+
+IssueWriter MenuIssue(bool with_picture) {
+  IssueWriter w;
+  w.Record(issue::OpSetHelpScreen, issue::FilledScreen('H', 0x4F));
+  w.Record(issue::OpHideCursor);
+  w.Label("MAINMENU");
+  w.Record(issue::OpClearScreen);
+  const Bytes picture = issue::FilledScreen(0xB1, 0x1F, "MENU");
+  w.Record(issue::OpMenu,
+           issue::MenuData(with_picture ? "SCREEN" : "NUL",
+                           {"A ALPHA", "< ENTER", "^ ESCAPE", "- UP", "+ DOWN", "B MAINMENU"},
+                           with_picture ? std::span<const issue::Byte>(picture)
+                                        : std::span<const issue::Byte>()));
+  w.Record(issue::OpQuit);
+  AddTargets(w, {"ALPHA", "ENTER", "ESCAPE", "UP", "DOWN"});
+  return w;
+}
+
+IssueWriter ListIssue() {
+  IssueWriter w;
+  w.Record(issue::OpSetHelpScreen, issue::FilledScreen('H', 0x4F));
+  w.Record(issue::OpSetListFrame, issue::FilledScreen(0xB1, 0x13));
+  std::string text;
+  for (int i = 1; i <= 45; ++i) {
+    text += fmt::format("\x03{}line {}\tcolumn\x03{} end\x0e hidden\r\n", i % 10, i, (i + 3) % 10);
+  }
+  text += std::string(300, 'L') + "\r\n\x03";
+  w.Record(issue::OpList, issue::ListData(text, "BACK"));
+  w.Record(issue::OpQuit);
+  AddTargets(w, {"BACK", "MAINMENU"});
+  return w;
+}
+
+IssueWriter ScreensIssue() {
+  IssueWriter w;
+  w.Record(issue::OpSetHelpScreen, issue::FilledScreen('?', 0x70, "HELP"));
+  w.Record(issue::OpShowScreen, issue::FilledScreen(' ', 0x9E, "A BLINKING SCREEN"));
+  w.Record(issue::OpPause);
+  w.Record(issue::OpShowCursor);
+  w.Record(issue::OpShowText, std::string_view("\x1b[2J\x1b]0;title\x07\x08\x08\r\n\x9b"
+                                               "31m\x7f"));
+  w.Record(issue::OpWaitKey);
+  w.Label("MAINMENU");
+  w.Record(issue::OpQuit);
+  return w;
+}
+
+IssueWriter GotoIssue() {
+  IssueWriter w;
+  w.Label("LOOP");
+  w.Record(issue::OpShowText, std::string_view("round "));
+  w.Record(issue::OpGoto, issue::GotoData("LOOP  "));
+  w.Record(issue::OpQuit);
+  return w;
+}
+
+IssueWriter BrokenIssue() {
+  IssueWriter w;
+  w.RecordWithLength(issue::OpShowText, -1, issue::ToBytes("never"));
+  w.RecordWithLength(issue::OpShowScreen, 26301, issue::FilledScreen('S', 0x07));
+  w.RecordWithLength(issue::OpMenu, 4001, issue::MenuData("NUL", {"A X"}));
+  w.Record(issue::OpGoto, issue::GotoData("NOWHERE"));
+  w.SetTableEntry(4, -5);
+  w.RawLabel(2, 5, 255, "A-NAME-OF-THIRTY-CHARACTERS-XX");
+  w.RawLabel(99999, -1, 0, "");
+  return w;
+}
+
+std::vector<Seed> IssueSeeds() {
+  std::vector<Seed> seeds;
+  seeds.push_back({"menu_picture", MenuIssue(true), "A X", 0});
+  seeds.push_back({"menu_keys", MenuIssue(true), "F1 Z Enter X", 0});
+  seeds.push_back({"menu_home", MenuIssue(false), "Home,Q B PgDn X", 0});
+  seeds.push_back({"menu_links", MenuIssue(true), "Esc X",
+                   quendral_fuzz::FlagMenuFileLink | quendral_fuzz::FlagMenuTextLink});
+  seeds.push_back({"list_paging", ListIssue(), "Enter Enter PgUp PgDn F1 X Home", 0});
+  seeds.push_back({"list_print", ListIssue(), "Ctrl-P Esc X", 0});
+  seeds.push_back({"list_frame_link", ListIssue(), "Esc X", quendral_fuzz::FlagFrameFileLink});
+  seeds.push_back({"screens_mono", ScreensIssue(), "Space F1 Space Code:0,Scan:68",
+                   quendral_fuzz::FlagMonochrome | quendral_fuzz::FlagSnowArgument});
+  seeds.push_back({"screens_break", ScreensIssue(), "Space Break", 0});
+  seeds.push_back({"goto_loop", GotoIssue(), "", 0});
+  seeds.push_back({"broken", BrokenIssue(), "Space Space", 0});
+  seeds.push_back({"read_only", MenuIssue(false), "A",
+                   quendral_fuzz::FlagScriptReadOnly | quendral_fuzz::FlagLabelsReadOnly});
+  seeds.push_back({"missing_labels", MenuIssue(false), "A", quendral_fuzz::FlagNoLabels});
+  return seeds;
+}
+
+Bytes TextSeed(std::size_t pad, char pad_byte, std::uint8_t pattern, std::string_view text) {
+  Bytes out = {static_cast<issue::Byte>(pad), static_cast<issue::Byte>(pad >> 8),
+               static_cast<issue::Byte>(pad_byte), pattern};
+  out.insert(out.end(), text.begin(), text.end());
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::cerr << "usage: quendral-fuzz-corpus CORPUS-DIR [DEMO-ISSUE-DIR]\n";
+    return 64;
+  }
+  const fs::path corpus = argv[1];
+  const fs::path play = corpus / "play_issue";
+  const fs::path text = corpus / "text_reader";
+  fs::create_directories(play);
+  fs::create_directories(text);
+
+  for (const Seed& seed : IssueSeeds()) {
+    const issue::IssueFiles files = seed.Writer.Build();
+    FuzzIssue input{seed.Flags, files.Script, files.RecordTable, files.LabelIndex, seed.Keys};
+    Write(play / ("seed_" + seed.Name), quendral_fuzz::JoinFuzzInput(input));
+  }
+  if (argc == 3) {
+    const fs::path demo = argv[2];
+    FuzzIssue input{0, ReadFile(demo / "QUENDRAL.DAT"), ReadFile(demo / "QUENDRAL.ND1"),
+                    ReadFile(demo / "QUENDRAL.NDX"), "Enter A PgDn Esc F1 Space Esc"};
+    Write(play / "seed_demo", quendral_fuzz::JoinFuzzInput(input));
+  }
+
+  const std::string lines = "A START\r\nB\rC\n\r\nD\r\r\n\x1a after the end";
+  Write(text / "seed_lines", TextSeed(0, 'x', 0xFF, lines));
+  Write(text / "seed_long_line", TextSeed(600, 'L', 0x55, "\r\nshort\r\n"));
+  Write(text / "seed_edge_cr", TextSeed(16383, 'x', 0x0F, "\r\nnext\r\n"));
+  Write(text / "seed_edge_lf", TextSeed(16384, 'x', 0xF0, "\r\n\x1a"));
+  Write(text / "seed_pad_ends", TextSeed(16385, '\r', 0xAA, "\n\n\r"));
+  Write(text / "seed_empty", TextSeed(0, 'x', 0x01, ""));
+  return 0;
+}
