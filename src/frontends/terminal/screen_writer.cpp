@@ -112,7 +112,8 @@ void ScreenWriter::MoveTo(int row, int column, std::string& out) {
 
 void ScreenWriter::Draw(const pc::Frame& frame, std::string& out) {
   const DisplayLook look = LookOf(frame, ColourAllowed());
-  if (!styles_made_ || look != look_) {
+  const bool same_look = styles_made_ && look == look_;
+  if (!same_look) {
     look_ = look;
     styles_ = MakeStyleTable(look);
     styles_made_ = true;
@@ -128,7 +129,14 @@ void ScreenWriter::Draw(const pc::Frame& frame, std::string& out) {
   // Writing the very last cell of a terminal that wraps at once would scroll the picture.
   const bool last_cell_scrolls = caps_.AutoMargin && !caps_.EatsNewlineGlitch &&
                                  rows_ == pc::ScreenRows && columns_ == pc::ScreenColumns;
+  constexpr std::size_t RowBytes = pc::ScreenColumns * 2;
   for (int row = 0; row < pc::ScreenRows; ++row) {
+    const auto row_begin = frame.Video.begin() + static_cast<std::ptrdiff_t>(row * RowBytes);
+    if (drawn_known_ && same_look &&
+        std::equal(row_begin, row_begin + RowBytes,
+                   drawn_video_.begin() + static_cast<std::ptrdiff_t>(row * RowBytes))) {
+      continue;  // the common case: most rows are as they were
+    }
     for (int column = 0; column < pc::ScreenColumns; ++column) {
       const std::size_t offset = static_cast<std::size_t>(pc::CellOffset(column + 1, row + 1));
       const CellStyle& style = styles_[frame.Video[offset + 1]];
@@ -147,6 +155,7 @@ void ScreenWriter::Draw(const pc::Frame& frame, std::string& out) {
     }
   }
   drawn_known_ = true;
+  drawn_video_ = frame.Video;
   ShowCursor(frame, out);
 }
 

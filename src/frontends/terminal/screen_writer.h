@@ -51,6 +51,7 @@ class ScreenWriter {
   int rows_ = pc::ScreenRows;
   int columns_ = pc::ScreenColumns;
   std::array<Cell, pc::ScreenColumns * pc::ScreenRows> drawn_{};
+  pc::ScreenImage drawn_video_{};  // the video memory drawn_ was made from
   bool drawn_known_ = false;
   DisplayLook look_;
   StyleTable styles_{};

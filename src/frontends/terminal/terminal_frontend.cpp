@@ -46,6 +46,11 @@ bool WriteAll(const std::string& bytes) {
   while (length > 0) {
     const ssize_t n = write(OutFd, data, length);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {  // a terminal left non-blocking by someone else
+      pollfd out{OutFd, POLLOUT, 0};
+      poll(&out, 1, -1);
+      continue;
+    }
     if (n <= 0) return false;
     data += n;
     length -= static_cast<std::size_t>(n);

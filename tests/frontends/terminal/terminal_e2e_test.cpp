@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <csignal>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -57,11 +58,11 @@ class TerminalRun : public testing::Test {
     std::filesystem::create_directory(dir_ / "issue");
     writer.WriteTo(dir_ / "issue");
     const std::string work = ShellQuote(dir_.Path().string());
-    const std::string command = "cd " + work +
-                                " && stty -g > before; env -u COLORTERM -u NO_COLOR " +
-                                ShellQuote(QUENDRAL_BINARY) +
-                                " --snapshots frames.jsonl issue; echo $? > status; "
-                                "stty -g > after; echo > finished; exec sleep 600";
+    const std::string command =
+        "cd " + work + " && exec 2>stderr.txt && stty -g > before; env -u COLORTERM -u NO_COLOR " +
+        ShellQuote(QUENDRAL_BINARY) +
+        " --snapshots frames.jsonl issue; echo $? > status; "
+        "stty -g > after; echo > finished; exec sleep 600";
     tmux_ = std::make_unique<TmuxDriver>(columns, rows, command, (dir_ / "tmux.conf").string());
   }
 
@@ -246,6 +247,16 @@ TEST_F(TerminalRun, CtrlCEndsAnIssueThatLoopsWithoutLookingAtKeys) {
   tmux_->SendKeys({"C-c"});
   EXPECT_EQ(WaitForExit(), 255);
   EXPECT_NE(PaneText().find("press a key to loop"), std::string::npos) << PaneText();
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalRun, TerminationSignalRestoresTheTerminal) {
+  Start(ReadingIssue());
+  ExpectShows(1);
+  const std::string reader = "$(pgrep -P " + tmux_->Query("#{pane_pid}") + ")";
+  ASSERT_EQ(std::system(("kill -TERM " + reader).c_str()), 0);
+  EXPECT_EQ(WaitForExit(), 128 + SIGTERM);  // ended by the signal, as without a handler
+  ExpectShows(1);                           // the last screen stays
   ExpectTerminalRestored();
 }
 
