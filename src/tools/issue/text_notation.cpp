@@ -117,7 +117,9 @@ std::string WriteText(std::span<const Byte> bytes, TextForm form) {
       out += form == TextForm::Quoted ? "\\t" : "\t";
     } else if (b >= 32 && b <= 126) {
       out += static_cast<char>(b);
-    } else if (AlwaysEscaped(b) || (form == TextForm::Quoted && (b < 32 || b == 127))) {
+    } else if (AlwaysEscaped(b) || (form == TextForm::Article && b == ColourMark) ||
+               (form == TextForm::Quoted && (b < 32 || b == 127))) {
+      // In an article, a byte 3 that marks no colour code is written \x03.
       out += fmt::format("\\x{:02X}", b);
     } else {
       out += pc::Cp437GlyphUtf8(b);
@@ -233,6 +235,7 @@ ReadTextResult ReadText(std::string_view text, TextForm form) {
       result.Value.push_back(9);
       continue;
     }
+    if (*cp == U'\r') return fail(start_column, "a carriage return without a line feed; write \\r");
     if (*cp < 32 || *cp == 127) {
       return fail(start_column,
                   fmt::format("control character U+{:04X} cannot stand as itself; write \\x{:02X}",

@@ -30,20 +30,26 @@ struct SourceRecord {
   Bytes Trailing;  // bytes after the data, up to the next record
 };
 
-// Whether table order is file order with room for each header: then every byte between two
-// records belongs to the first.
-bool BackToBack(const issue::IssueFiles& files, const std::vector<RecordView>& records) {
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    const std::int64_t next = k + 1 < records.size()
-                                  ? records[k + 1].Offset
-                                  : static_cast<std::int64_t>(files.Script.size());
-    if (records[k].Offset < 0 || next - records[k].Offset < issue::HeaderBytes) return false;
+// For each record whose header lies in the script, where its span ends: at the next such
+// record in table order, or at the end of the file. Empty unless table order is file order
+// with room for each header; then every byte between two records belongs to the first, and
+// table entries outside the script stand apart.
+std::vector<std::int64_t> SpanEnds(const issue::IssueFiles& files,
+                                   const std::vector<RecordView>& records) {
+  std::vector<std::int64_t> ends(records.size(), 0);
+  std::int64_t next = static_cast<std::int64_t>(files.Script.size());
+  for (std::size_t k = records.size(); k-- > 0;) {
+    if (!records[k].HeaderInFile) continue;
+    if (next - records[k].Offset < issue::HeaderBytes) return {};
+    ends[k] = next;
+    next = records[k].Offset;
   }
-  return true;
+  return ends;
 }
 
 std::vector<SourceRecord> SplitRecords(const issue::IssueFiles& files,
-                                       const std::vector<RecordView>& records, bool back_to_back) {
+                                       const std::vector<RecordView>& records,
+                                       const std::vector<std::int64_t>& span_ends) {
   std::vector<SourceRecord> out;
   const auto size = static_cast<std::int64_t>(files.Script.size());
   for (std::size_t k = 0; k < records.size(); ++k) {
@@ -55,15 +61,15 @@ std::vector<SourceRecord> SplitRecords(const issue::IssueFiles& files,
       s.Opcode = r.Opcode;
       s.Length = r.DeclaredLength;
       const std::int64_t start = r.Offset + std::int64_t{issue::HeaderBytes};
-      const std::int64_t end =
-          back_to_back ? (k + 1 < records.size() ? records[k + 1].Offset : size) : size;
+      const std::int64_t end = span_ends.empty() ? size : span_ends[k];
       const bool screen = r.Opcode == issue::OpSetHelpScreen || r.Opcode == issue::OpSetListFrame;
       const std::int64_t consumed =
           screen ? issue::ScreenBytes : std::max<std::int64_t>(r.DeclaredLength, 0);
       const std::int64_t data_end = std::min(end, start + consumed);
       s.Data.assign(files.Script.begin() + start, files.Script.begin() + data_end);
-      if (back_to_back)
+      if (!span_ends.empty()) {
         s.Trailing.assign(files.Script.begin() + data_end, files.Script.begin() + end);
+      }
     }
     out.push_back(std::move(s));
   }
@@ -97,8 +103,9 @@ class Unpacker {
                          directory_.string());
     }
     const auto& records = view_.Records();
-    const bool back_to_back = BackToBack(files_, records);
-    records_ = SplitRecords(files_, records, back_to_back);
+    const std::vector<std::int64_t> span_ends = SpanEnds(files_, records);
+    const bool back_to_back = !span_ends.empty() || records.empty();
+    records_ = SplitRecords(files_, records, span_ends);
     lines_.push_back("# The source of an issue: one line per record, a :NAME line names the");
     lines_.push_back("# record after it. The notation is described in docs/issue-source.md.");
     if (!back_to_back) {
@@ -106,12 +113,16 @@ class Unpacker {
       lines_.push_back("# are laid out again here in table order.");
     }
     lines_.push_back("");
-    if (back_to_back && !records.empty() && records.front().Offset > 0) {
-      RawLine("bytes",
-              std::span(files_.Script).first(static_cast<std::size_t>(records.front().Offset)),
-              "leading");
-    } else if (records.empty() && !files_.Script.empty()) {
-      RawLine("bytes", files_.Script, "script");
+    // Script bytes before the first record (all of them when no record lies in the script).
+    std::int64_t first = static_cast<std::int64_t>(files_.Script.size());
+    for (const RecordView& r : records) {
+      if (r.HeaderInFile) {
+        first = r.Offset;
+        break;
+      }
+    }
+    if (back_to_back && first > 0) {
+      RawLine("bytes", std::span(files_.Script).first(static_cast<std::size_t>(first)), "leading");
     }
     PlaceLabels();
     if (view_.TableTailBytes() != 0) {

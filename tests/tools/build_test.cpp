@@ -1,0 +1,144 @@
+// `build`: the source format's errors, each at its file, line and column, with nothing
+// written; and what a hand-written source builds into.
+#include <gtest/gtest.h>
+
+#include "tools/issue/issue_view.h"
+#include "tools/issue/source_tree.h"
+#include "tools_fixture.h"
+
+namespace issue_tool {
+namespace {
+
+using testing_support::TempDir;
+using tools_test::Tool;
+using tools_test::WriteText;
+
+struct SourceCase {
+  const char* Name;
+  std::string_view Script;
+  std::string_view File;      // written as notes.txt when not empty
+  std::string_view Expected;  // the error line, after the source directory
+};
+
+class BuildError : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(BuildError, NamesFileLineAndColumnAndWritesNothing) {
+  const SourceCase& c = GetParam();
+  TempDir dir;
+  std::filesystem::create_directories(dir / "src");
+  if (!c.Script.empty()) WriteText(dir / "src" / "script.txt", c.Script);
+  if (!c.File.empty()) WriteText(dir / "src" / "notes.txt", c.File);
+  issue::WriteFile(dir / "src" / "pic.bin", issue::FilledScreen(' ', 7));
+  issue::WriteFile(dir / "src" / "small.bin", tools_test::Bytes("tiny"));
+  const auto run = Tool({"build", (dir / "src").string(), (dir / "out").string()});
+  EXPECT_EQ(run.Status, ExitProblems);
+  const std::string expected = (dir / "src").string() + "/" + std::string(c.Expected);
+  EXPECT_NE(run.Err.find(expected), std::string::npos) << run.Err;
+  EXPECT_FALSE(dir.Has("out/QUENDRAL.DAT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildError,
+    ::testing::Values(
+        SourceCase{"UnknownKind", "quit\n  scren pic.bin\n", "",
+                   "script.txt:2:3: error: unknown record kind 'scren'"},
+        SourceCase{"NoCodePageForm", "text notes.txt\n", "fine\nprice: 5 €\n",
+                   "notes.txt:2:10: error: U+20AC '€' has no code page 437 form"},
+        SourceCase{"NoCodePageFormInline", "goto \"MAIN→€\"\n", "",
+                   "script.txt:1:12: error: U+20AC '€' has no code page 437 form"},
+        SourceCase{"UnknownColour", "list notes.txt return=X\n", "{yellow}ok {pink}no\n",
+                   "notes.txt:1:12: error: a brace starts a colour code"},
+        SourceCase{"SeparatorInListText", "list notes.txt return=X\n", "a ☺ b\n",
+                   "script.txt:1:6: error: a list's text cannot hold byte 1"},
+        SourceCase{"ListWithoutReturn", "list notes.txt\n", "x\n",
+                   "script.txt:1:1: error: a list takes return=LABEL (where Esc goes), or "
+                   "separator=no"},
+        SourceCase{"ScreenOfWrongSize", "screen small.bin\n", "",
+                   "script.txt:1:8: error: a screen is 4000 bytes (80x25 character and attribute "
+                   "pairs); small.bin has 4"},
+        SourceCase{"MissingFile", "help-screen gone.bin\n", "",
+                   "script.txt:1:13: error: cannot read gone.bin"},
+        SourceCase{"UnknownSetting", "menu notes.txt pic=pic.bin\n", "NUL\n",
+                   "script.txt:1:16: error: menu has no setting 'pic='"},
+        SourceCase{"TooManyValues", "pause now\n", "",
+                   "script.txt:1:7: error: pause takes 0 values; "
+                   "this one is one too many"},
+        SourceCase{"MissingValue", "goto\n", "", "script.txt:1:1: error: goto takes 1 value"},
+        SourceCase{"BadNumber", "op 256\n", "",
+                   "script.txt:1:4: error: '256' is not a whole number "
+                   "from 0 to 255"},
+        SourceCase{"BadLength", "quit length=ten\n", "",
+                   "script.txt:1:6: error: 'ten' is not a whole number"},
+        SourceCase{"UnclosedQuote", "text \"abc\n", "",
+                   "script.txt:1:6: error: a quoted string without its closing quote"},
+        SourceCase{"BadEscapeInQuote", "text \"a\\qb\"\n", "",
+                   "script.txt:1:8: error: unknown escape \\q"},
+        SourceCase{"LongLabel", ":ABCDEFGHIJKLMNOPQRSTU\nquit\n", "",
+                   "script.txt:1:1: error: a label name holds at most 20 bytes"},
+        SourceCase{"LabelAtTheEnd", "quit\n:LATE\n", "",
+                   "script.txt:2:1: error: no record follows this label"},
+        SourceCase{"LabelOfUnknownRecord", ":FAR record=9\nquit\n", "",
+                   "script.txt:1:1: error: record 9 is not in this script; give offset= as well"},
+        SourceCase{"NoScript", "", "", "script.txt: error: cannot read the script"}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(Build, HandWrittenSourceBuildsTheRecordsItSays) {
+  TempDir dir;
+  WriteText(dir / "src" / "script.txt",
+            "# comments and blank lines are skipped\n"
+            "\n"
+            "help-screen pic.bin   # the F1 screen\n"
+            ":MAINMENU\n"
+            ":\"SAME RECORD\"\n"
+            "mark\n"
+            "text \"Hi\\r\\n\\x01\"\n"
+            "list notes.txt return=\"BACK \"\n"
+            "op 13 data=\"abc\" length=-1\n"
+            "bytes \"gap\"\n"
+            "table-offset 77\n"
+            ":LOST record=40 offset=12 length=9 fill=\"\\xFF\"\n");
+  WriteText(dir / "src" / "notes.txt", "{red}Hot\r\nline\\\n");
+  issue::WriteFile(dir / "src" / "pic.bin", issue::FilledScreen('#', 0x1F));
+  const BuildResult built = BuildIssue(dir / "src");
+  ASSERT_TRUE(built.Errors.empty()) << FormatSourceError(built.Errors.front());
+  const IssueView view(built.Files);
+  ASSERT_EQ(view.Records().size(), 6u);
+  const auto data = [](const RecordView& r) { return std::string(r.Data.begin(), r.Data.end()); };
+  EXPECT_EQ(view.Records()[0].Opcode, issue::OpSetHelpScreen);
+  EXPECT_EQ(view.Records()[1].Opcode, 0);
+  EXPECT_EQ(data(view.Records()[2]), "Hi\r\n\x01");
+  EXPECT_EQ(data(view.Records()[3]),
+            "\x03"
+            "9Hot\r\nline\x01"
+            "BACK ");
+  EXPECT_EQ(view.Records()[4].Opcode, 13);
+  EXPECT_EQ(view.Records()[4].DeclaredLength, -1);
+  EXPECT_EQ(view.Records()[5].Offset, 77);
+  const std::string script(built.Files.Script.begin(), built.Files.Script.end());
+  EXPECT_EQ(script.substr(script.size() - 11), std::string("\x0d\xff\xff\xff\xff"
+                                                           "abc"
+                                                           "gap"));
+  ASSERT_EQ(view.Labels().size(), 3u);
+  EXPECT_EQ(view.Labels()[0].Entry.Record, 2);
+  EXPECT_EQ(view.Labels()[1].Name(), "SAME RECORD");
+  EXPECT_EQ(view.Labels()[1].Entry.Offset, view.Records()[1].Offset);
+  const issue::LabelEntry& lost = view.Labels()[2].Entry;
+  EXPECT_EQ(lost.Record, 40);
+  EXPECT_EQ(lost.Offset, 12);
+  EXPECT_EQ(lost.DeclaredLength, 9);
+  EXPECT_EQ(lost.Name, std::string_view("LOST\xFF\0\0\0\0", 9));
+}
+
+TEST(Build, ReplacesAnOldIssue) {
+  TempDir dir;
+  WriteText(dir / "src" / "script.txt", ":MAINMENU\nquit\n");
+  WriteText(dir / "out" / "QUENDRAL.DAT", "old");
+  const auto run = Tool({"build", (dir / "src").string(), (dir / "out").string()});
+  ASSERT_EQ(run.Status, ExitOk) << run.Err;
+  EXPECT_EQ(dir.Read("out/QUENDRAL.DAT"), std::string("\x07\0\0\0\0", 5));
+  EXPECT_EQ(dir.Read("out/QUENDRAL.ND1"), std::string(4, '\0'));
+  EXPECT_EQ(dir.Read("out/QUENDRAL.NDX").substr(8, 9), std::string("\x08MAINMENU"));
+}
+
+}  // namespace
+}  // namespace issue_tool
