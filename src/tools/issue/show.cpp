@@ -30,9 +30,12 @@ std::string Shorten(const std::string& text) {
   return text;
 }
 
+// The first line that holds something.
 std::string FirstLine(std::span<const Byte> text) {
-  const std::vector<Bytes> lines = TextLines(text);
-  return lines.empty() ? std::string() : Shorten(DisplayBytes(lines.front()));
+  for (const Bytes& line : TextLines(text)) {
+    if (!line.empty()) return Shorten(DisplayBytes(line));
+  }
+  return {};
 }
 
 template <std::size_t Columns>
