@@ -14,7 +14,7 @@ namespace issue_archive {
 namespace {
 
 constexpr std::array<std::string_view, 3> IssueFileNames = {"QUENDRAL.DAT", "QUENDRAL.ND1",
-                                                           "QUENDRAL.NDX"};
+                                                            "QUENDRAL.NDX"};
 
 struct ReaderDeleter {
   void operator()(struct archive* a) const { archive_read_free(a); }
@@ -116,8 +116,8 @@ std::optional<ArchiveError> ReadEntries(struct archive* a, const ArchiveOptions&
       continue;
     }
     if (parts->size() == 2) contents.Folders[""].insert((*parts)[0]);
-    if (archive_entry_size_is_set(entry) &&
-        static_cast<std::uint64_t>(archive_entry_size(entry)) > options.UnpackedLimitBytes - unpacked) {
+    if (archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(archive_entry_size(entry)) >
+                                                options.UnpackedLimitBytes - unpacked) {
       return limit_error();
     }
     std::vector<pc::Byte> bytes;
@@ -179,8 +179,9 @@ std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& pat
   } else if (issue_folders.size() == 1) {
     chosen = issue_folders[0];
   } else if (issue_folders.empty()) {
-    std::string message = path + ": no issue found (QUENDRAL.DAT, QUENDRAL.ND1 and "
-                                 "QUENDRAL.NDX in the top folder or one folder below it)";
+    std::string message = path +
+                          ": no issue found (QUENDRAL.DAT, QUENDRAL.ND1 and "
+                          "QUENDRAL.NDX in the top folder or one folder below it)";
     for (const auto& skipped : contents.Skipped) message += "\n  skipped: " + skipped;
     return ArchiveError{message};
   } else {

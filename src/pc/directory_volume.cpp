@@ -78,7 +78,8 @@ class DirectoryVolume final : public Volume {
   std::size_t Read(int handle, Byte* dest, std::size_t count, std::int64_t offset) override {
     std::size_t done = 0;
     while (done < count) {
-      const ssize_t n = pread(handle, dest + done, count - done, offset + static_cast<std::int64_t>(done));
+      const ssize_t n =
+          pread(handle, dest + done, count - done, offset + static_cast<std::int64_t>(done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);

@@ -47,8 +47,7 @@ int OpenFound(DosFile& file, const VolumeEntry& found, bool for_writing, bool tr
               std::int32_t unit_size) {
   int handle = -1;
   std::int64_t size = 0;
-  const int error =
-      PC.Dos.CurrentDirectory->Open(found, for_writing, truncate, handle, size);
+  const int error = PC.Dos.CurrentDirectory->Open(found, for_writing, truncate, handle, size);
   if (error != DosOk) return error;
   Attach(file, handle, size, unit_size);
   return DosOk;
@@ -171,7 +170,9 @@ int DosSeek(DosFile& file, std::int64_t unit) {
   return DosOk;
 }
 
-bool DosEof(const DosFile& file) { return file.Position < 0 || file.Position >= file.Size; }
+bool DosEof(const DosFile& file) {
+  return file.Position < 0 || file.Position >= file.Size;
+}
 
 int DosClose(DosFile& file) {
   if (!file.IsOpen()) return DosFileNotOpen;
@@ -236,6 +237,8 @@ bool TextEof(TextFile& text) {
   return file.Buffer[static_cast<std::size_t>(file.Position - file.BufferStart)] == TextEndMark;
 }
 
-int TextClose(TextFile& text) { return DosClose(text.File); }
+int TextClose(TextFile& text) {
+  return DosClose(text.File);
+}
 
 }  // namespace pc

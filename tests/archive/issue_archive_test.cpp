@@ -11,6 +11,7 @@
 
 #include "issue/writer.h"
 #include "support/fixture.h"
+#include "tools/issue/issue_dir.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ issue::IssueWriter SmallIssue() {
   w.Record(issue::OpSetListFrame, issue::FilledScreen(0xB1, 0x13));
   w.Label("MAINMENU");
   w.Record(0);
-  w.Record(issue::OpMenu, issue::MenuData("", {"A ARTICLE", "^ QUIT"},
-                                          issue::FilledScreen('M', 0x1E)));
+  w.Record(issue::OpMenu,
+           issue::MenuData("", {"A ARTICLE", "^ QUIT"}, issue::FilledScreen('M', 0x1E)));
   w.Label("ARTICLE");
   w.Record(0);
   w.Record(issue::OpList, issue::ListData("An article\r\nfrom an archive\r\n", "MAINMENU"));
@@ -127,10 +128,14 @@ TEST(IssueArchive, EveryFormatPlaysAsTheDirectoryDoes) {
     const char* Folder;
   };
   const Case cases[] = {
-      {"zip", "", ".zip", ""},        {"zip", "", ".zip", "ISSUE5/"},
-      {"ustar", "", ".tar", "a/"},    {"pax", "gzip", ".tar.gz", ""},
-      {"pax", "bzip2", ".tar.bz2", "x/"}, {"pax", "xz", ".tar.xz", ""},
-      {"7zip", "", ".7z", "MAG/"},    {"iso9660", "", ".iso", "ISSUE/"},
+      {"zip", "", ".zip", ""},
+      {"zip", "", ".zip", "ISSUE5/"},
+      {"ustar", "", ".tar", "a/"},
+      {"pax", "gzip", ".tar.gz", ""},
+      {"pax", "bzip2", ".tar.bz2", "x/"},
+      {"pax", "xz", ".tar.xz", ""},
+      {"7zip", "", ".7z", "MAG/"},
+      {"iso9660", "", ".iso", "ISSUE/"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -230,7 +235,9 @@ TEST(IssueArchive, HostileArchivesAreRefused) {
        },
        "skipped: QUENDRAL.DAT (a link)"},
       {"no issue",
-       [](const fs::path& p) { WriteArchive(p, "zip", "", {{"README", "hello"}}); },
+       [](const fs::path& p) {
+         WriteArchive(p, "zip", "", {{"README", "hello"}});
+       },
        "no issue found"},
       {"an issue two folders down",
        [](const fs::path& p) { WriteArchive(p, "zip", "", IssueEntries("A/B/")); },
@@ -261,11 +268,26 @@ TEST(IssueArchive, ABombIsRefusedWhileItIsRead) {
   options.UnpackedLimitBytes = 1u << 20;
   auto opened = issue_archive::OpenIssueArchive((dir / "bomb").string(), options);
   ASSERT_TRUE(std::holds_alternative<issue_archive::ArchiveError>(opened));
-  EXPECT_NE(std::get<issue_archive::ArchiveError>(opened).Message.find("unpacks to more than 1 MiB"),
-            std::string::npos);
+  EXPECT_NE(
+      std::get<issue_archive::ArchiveError>(opened).Message.find("unpacks to more than 1 MiB"),
+      std::string::npos);
   options.UnpackedLimitBytes = 4u << 20;
   EXPECT_TRUE(std::holds_alternative<issue_archive::ArchiveIssue>(
       issue_archive::OpenIssueArchive((dir / "bomb").string(), options)));
+}
+
+TEST(IssueArchive, TheIssueToolReadsArchivesAsDirectories) {
+  TempDir dir;
+  WriteArchive(dir / "issue.7z", "7zip", "", IssueEntries("ISSUE/", "lower"));
+  const auto loaded = issue_tool::LoadIssue(dir / "issue.7z");
+  ASSERT_EQ(loaded.Error, "");
+  const issue::IssueFiles expected = SmallIssue().Build();
+  EXPECT_EQ(loaded.Files.Script, expected.Script);
+  EXPECT_EQ(loaded.Files.RecordTable, expected.RecordTable);
+  EXPECT_EQ(loaded.Files.LabelIndex, expected.LabelIndex);
+  issue::WriteFile(dir / "bad.zip", issue::ToBytes("no archive"));
+  EXPECT_NE(issue_tool::LoadIssue(dir / "bad.zip").Error.find("readable archive"),
+            std::string::npos);
 }
 
 TEST(IssueArchive, TheReaderRefusesBadArchivesWithStatus64) {
@@ -277,12 +299,12 @@ TEST(IssueArchive, TheReaderRefusesBadArchivesWithStatus64) {
   EXPECT_NE(run.Stderr.find("not an issue directory or a readable archive"), std::string::npos);
   EXPECT_TRUE(run.FrameLines.empty());
   WriteArchive(dir / "ok.tgz", "pax", "gzip", IssueEntries(""));
-  const auto played = testing_support::RunReader(
-      {"--issue", (dir / "ok.tgz").string(), "--headless", "--keys", "Esc", "--printer",
-       (dir / "prn").string()});
+  const auto played =
+      testing_support::RunReader({"--issue", (dir / "ok.tgz").string(), "--headless", "--keys",
+                                  "Esc", "--printer", (dir / "prn").string()});
   EXPECT_EQ(played.ExitCode, 0) << played.Stderr;
-  EXPECT_EQ(testing_support::RunReader({(dir / "ok.tgz").string(), "--max-unpacked-mib", "0", "--headless",
-                       "--keys", "A"})
+  EXPECT_EQ(testing_support::RunReader(
+                {(dir / "ok.tgz").string(), "--max-unpacked-mib", "0", "--headless", "--keys", "A"})
                 .ExitCode,
             64);
 }

@@ -1,6 +1,9 @@
 // Finding, reading and writing an issue's files; see issue_dir.h.
 #include "tools/issue/issue_dir.h"
 
+#include "archive/issue_archive.h"
+#include "pc/dos_names.h"
+
 #include <fmt/format.h>
 
 #include <cerrno>
@@ -16,22 +19,13 @@ namespace fs = std::filesystem;
 
 constexpr std::uintmax_t LargestFileBytes = std::uintmax_t{1} << 30;
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::optional<fs::path> FindByDosName(const fs::path& directory, std::string_view name) {
   std::error_code ec;
   if (fs::exists(directory / name, ec)) return directory / name;
   std::optional<fs::path> found;
   for (const auto& entry : fs::directory_iterator(directory, ec)) {
     const std::string candidate = entry.path().filename().string();
-    if (SameIgnoringCase(candidate, name)) {
+    if (pc::SameDosName(candidate, name)) {
       found = entry.path();
       break;
     }
@@ -65,11 +59,37 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& erro
   return std::move(text).str();
 }
 
+// The three files of an issue inside an archive, found as the reader finds them.
+LoadedIssue LoadIssueFromArchive(const fs::path& path) {
+  LoadedIssue loaded;
+  auto opened = issue_archive::OpenIssueArchive(path.string(), {});
+  if (const auto* error = std::get_if<issue_archive::ArchiveError>(&opened)) {
+    loaded.Error = error->Message;
+    return loaded;
+  }
+  pc::MemoryVolume& volume = *std::get<issue_archive::ArchiveIssue>(opened).Volume;
+  const std::pair<std::string_view, issue::Bytes*> files[] = {
+      {ScriptFileName, &loaded.Files.Script},
+      {TableFileName, &loaded.Files.RecordTable},
+      {IndexFileName, &loaded.Files.LabelIndex}};
+  for (const auto& [name, bytes] : files) {
+    const pc::VolumeEntry entry = volume.Find(name);
+    const std::vector<pc::Byte>* found = entry.Error == 0 ? volume.FileBytes(entry.Name) : nullptr;
+    if (found == nullptr) {
+      loaded.Error = fmt::format("{}: not found in {}", name, path.string());
+      return loaded;
+    }
+    bytes->assign(found->begin(), found->end());
+  }
+  return loaded;
+}
+
 LoadedIssue LoadIssue(const fs::path& directory) {
   LoadedIssue loaded;
   std::error_code ec;
+  if (fs::is_regular_file(directory, ec)) return LoadIssueFromArchive(directory);
   if (!fs::is_directory(directory, ec)) {
-    loaded.Error = fmt::format("{}: not a directory", directory.string());
+    loaded.Error = fmt::format("{}: not a directory or an archive", directory.string());
     return loaded;
   }
   const std::pair<std::string_view, issue::Bytes*> files[] = {

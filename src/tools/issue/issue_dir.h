@@ -20,6 +20,7 @@ struct LoadedIssue {
   std::string Error;  // empty when all three files were read
 };
 
+// The issue in a directory, or in an archive file (read into memory, never unpacked).
 LoadedIssue LoadIssue(const std::filesystem::path& directory);
 
 // Writes the three files through temporary names and renames them into place. Returns an
