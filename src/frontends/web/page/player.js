@@ -1,0 +1,271 @@
+// The web reader's page: compiles the player once, gets the issue (its own folder, issue.js,
+// or the user's files), and plays it on a fresh player instance each time it starts. Keys go
+// to the waiting program one step per keydown; frames go to the canvas. When the program
+// ends, the last screen stays and "Start again" plays the issue from its files once more.
+//
+// URL parameters: mono (a monochrome display), args=WORDS (the program's arguments, split at
+// spaces), test (exposes window.quendralTest, for the browser tests).
+'use strict';
+
+(function () {
+  var params = new URLSearchParams(location.search);
+  var testing = params.has('test');
+  var monochrome = params.has('mono') ? 1 : 0;
+  var programArguments = (params.get('args') || '').split(' ').filter(Boolean).join('\n');
+  var MaxQueuedSteps = 64;
+
+  var canvas = document.getElementById('screen');
+  var stage = document.getElementById('stage');
+  var statusLine = document.getElementById('status');
+  var breakButton = document.getElementById('break');
+  var restartButton = document.getElementById('restart');
+  var printerButton = document.getElementById('printer');
+  var zoomSelect = document.getElementById('zoom');
+
+  var wasmModule = null;   // compiled once, instantiated per run
+  var screen = null;
+  var cp437 = null;
+  var issueFiles = null;
+  var session = null;      // the present run: { module, steps, waiter, ended, printerPath }
+  var printerCarried = new Uint8Array(0);  // what earlier runs printed
+  var hook = null;
+
+  function say(text) { statusLine.textContent = text; }
+
+  function compileWasm() {
+    if (location.protocol === 'file:') {
+      return QuendralIssueLoader.loadScript('quendral-web-wasm.js').then(function (loaded) {
+        if (!loaded || typeof globalThis.QUENDRAL_WASM_BASE64 !== 'string') {
+          throw new Error('quendral-web-wasm.js is missing next to this page');
+        }
+        return WebAssembly.compile(QuendralIssueLoader.decodeBase64(globalThis.QUENDRAL_WASM_BASE64));
+      });
+    }
+    var bytes = function () {
+      return fetch('quendral-web.wasm').then(function (response) {
+        if (!response.ok) throw new Error('quendral-web.wasm: ' + response.status);
+        return response.arrayBuffer();
+      }).then(function (buffer) { return WebAssembly.compile(buffer); });
+    };
+    if (!WebAssembly.compileStreaming) return bytes();
+    return WebAssembly.compileStreaming(fetch('quendral-web.wasm')).catch(bytes);
+  }
+
+  function concat(a, b) {
+    var out = new Uint8Array(a.length + b.length);
+    out.set(a, 0);
+    out.set(b, a.length);
+    return out;
+  }
+
+  function printedThisRun(s) {
+    if (s === null) return new Uint8Array(0);
+    try {
+      return s.module.FS.readFile(s.printerPath);
+    } catch (e) {
+      return new Uint8Array(0);  // nothing printed yet
+    }
+  }
+
+  function printerBytes() { return concat(printerCarried, printedThisRun(session)); }
+
+  // The printed bytes as text: line ends, tabs and form feeds kept, every other byte its glyph.
+  function printerText(bytes) {
+    var out = '';
+    for (var i = 0; i < bytes.length; ++i) {
+      var b = bytes[i];
+      out += (b === 9 || b === 10 || b === 12 || b === 13) ? String.fromCharCode(b)
+                                                              : String.fromCodePoint(cp437[b]);
+    }
+    return out;
+  }
+
+  function hex(bytes) {
+    var digits = '0123456789abcdef';
+    var out = '';
+    for (var i = 0; i < bytes.length; ++i) out += digits[bytes[i] >> 4] + digits[bytes[i] & 15];
+    return out;
+  }
+
+  function onFrame(s, frame) {
+    screen.show(frame);
+    printerButton.disabled = printerCarried.length === 0 && printedThisRun(s).length === 0;
+    if (hook !== null) {
+      hook.frames.push({ video: hex(frame.video), cursor: frame.cursor, cursorShape: frame.cursorShape,
+                         mode: frame.mode, modeControl: frame.modeControl, reason: frame.reason,
+                         exitCode: frame.exitCode });
+    }
+  }
+
+  function typeStep(step) {
+    var s = session;
+    if (s === null || s.ended) return;
+    if (s.waiter !== null) {
+      var resolve = s.waiter;
+      s.waiter = null;
+      resolve(step);
+    } else if (s.steps.length < MaxQueuedSteps) {
+      s.steps.push(step);
+    }
+  }
+
+  function retire(s) {
+    printerCarried = concat(printerCarried, printedThisRun(s));
+    s.ended = true;
+    s.waiter = null;  // a run still waiting never resumes; the instance is dropped
+  }
+
+  async function startReader(files) {
+    if (session !== null) retire(session);
+    var s = { module: null, steps: [], waiter: null, ended: false, printerPath: '' };
+    session = s;
+    restartButton.hidden = true;
+    say('');
+    var module = await createQuendralReader({
+      instantiateWasm: function (imports, receive) {
+        WebAssembly.instantiate(wasmModule, imports).then(function (instance) {
+          receive(instance, wasmModule);
+        });
+        return {};
+      },
+      quendralShowFrame: function (frame) { if (session === s) onFrame(s, frame); },
+      quendralNextStep: function () {
+        return new Promise(function (resolve) {
+          if (s.steps.length > 0) resolve(s.steps.shift());
+          else s.waiter = resolve;
+        });
+      },
+      print: function (text) { console.log(text); },
+      printErr: function (text) { console.warn(text); }
+    });
+    if (session !== s) return;
+    s.module = module;
+    s.printerPath = module.UTF8ToString(module._quendral_web_printer_path());
+    if (screen === null) {
+      var glyphs = module.HEAPU8.slice(module._quendral_web_glyph_rows(),
+                                       module._quendral_web_glyph_rows() + 4096);
+      var palette = new Uint32Array(module.HEAPU8.buffer, module._quendral_web_palette(), 16).slice();
+      cp437 = new Uint32Array(module.HEAPU8.buffer, module._quendral_web_cp437(), 256).slice();
+      screen = new QuendralScreen.Screen(canvas, glyphs, palette);
+      if (hook !== null) { hook.glyphRows = Array.from(glyphs); hook.palette = Array.from(palette); }
+      layout();
+    }
+    module._quendral_web_clear_issue();
+    Object.keys(files).forEach(function (name) {
+      var bytes = files[name];
+      var at = module._malloc(Math.max(1, bytes.length));
+      module.HEAPU8.set(bytes, at);
+      module.ccall('quendral_web_add_issue_file', null, ['string', 'number', 'number'],
+                   [name, at, bytes.length]);
+      module._free(at);
+    });
+    canvas.focus();
+    var exitCode = await module.ccall('quendral_web_play', 'number', ['number', 'string'],
+                                      [monochrome, programArguments], { async: true });
+    if (session !== s) return;
+    s.ended = true;
+    restartButton.hidden = false;
+    say('The magazine has ended (exit code ' + exitCode + ').');
+    if (screen !== null) screen.scheduleBlink();
+    if (hook !== null) hook.exitCode = exitCode;
+  }
+
+  function play(loaded) {
+    if (loaded.files === null) {
+      say('That is not an issue (' + loaded.error + '). Choose its three files or its folder.');
+      return;
+    }
+    issueFiles = loaded.files;
+    startReader(issueFiles).catch(function (e) { say('The reader failed: ' + e.message); });
+  }
+
+  function layout() {
+    if (screen === null) return;
+    var reserved = statusLine.offsetHeight + 24;
+    screen.layout(stage.clientWidth - 16, stage.clientHeight - reserved);
+  }
+
+  function isFormControl(target) {
+    return target instanceof HTMLSelectElement || target instanceof HTMLInputElement;
+  }
+
+  window.addEventListener('keydown', function (event) {
+    if (isFormControl(event.target)) return;
+    var step = QuendralKeys.stepForEvent(event);
+    if (step === null) return;
+    event.preventDefault();  // F1, F5, Ctrl-P ... are the magazine's while the page has focus
+    if (hook !== null) hook.steps.push(step);
+    typeStep(step);
+  });
+
+  breakButton.addEventListener('click', function () { typeStep('Break'); canvas.focus(); });
+  restartButton.addEventListener('click', function () {
+    if (issueFiles !== null) play({ files: issueFiles, error: null });
+  });
+  printerButton.addEventListener('click', function () {
+    var blob = new Blob([printerText(printerBytes())], { type: 'text/plain;charset=utf-8' });
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = 'QUENDRAL-PRN.txt';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 0);
+    canvas.focus();
+  });
+  ['pick-files', 'pick-folder'].forEach(function (id) {
+    var input = document.getElementById(id);
+    input.addEventListener('change', function () {
+      if (wasmModule === null || input.files.length === 0) return;
+      QuendralIssueLoader.fromFileList(input.files).then(play);
+      input.value = '';
+    });
+  });
+  zoomSelect.addEventListener('change', function () {
+    if (screen !== null) screen.userZoom = Number(zoomSelect.value);
+    layout();
+    canvas.focus();
+  });
+  stage.addEventListener('dragover', function (event) {
+    event.preventDefault();
+    stage.classList.add('dropping');
+  });
+  stage.addEventListener('dragleave', function () { stage.classList.remove('dropping'); });
+  stage.addEventListener('drop', function (event) {
+    event.preventDefault();
+    stage.classList.remove('dropping');
+    if (wasmModule !== null) QuendralIssueLoader.fromDrop(event.dataTransfer).then(play);
+  });
+  window.addEventListener('resize', layout);
+  document.addEventListener('visibilitychange', function () {
+    if (screen !== null) screen.scheduleBlink();
+  });
+  (function watchPixelRatio() {  // a window moved to another screen, or the browser's zoom
+    var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', function () { layout(); watchPixelRatio(); }, { once: true });
+  })();
+
+  if (testing) {
+    hook = {
+      frames: [], steps: [], exitCode: null, glyphRows: null, palette: null,
+      type: function (script) { String(script).split(/\s+/).filter(Boolean).forEach(typeStep); },
+      readCell: function (column, row) { return screen.readCell(column, row); },
+      zoom: function () { return screen.zoom; },
+      printerBytes: function () { return Array.from(printerBytes()); },
+      printerText: function () { return printerText(printerBytes()); }
+    };
+    window.quendralTest = hook;
+  }
+
+  Promise.all([compileWasm(), QuendralIssueLoader.fromSite()]).then(function (done) {
+    wasmModule = done[0];
+    var loaded = done[1];
+    if (loaded === null) {
+      say('Choose an issue: its three files (Issue files) or its folder (Issue folder), or drop them here.');
+    } else {
+      play(loaded);
+    }
+  }).catch(function (e) {
+    say('The web player cannot start: ' + e.message);
+  });
+})();

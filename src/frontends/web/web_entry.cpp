@@ -1,0 +1,90 @@
+// What the page calls: it hands over the issue's files, plays the reader on them (again and
+// again: every run starts from the files as handed over, on a fresh volume in memory, where
+// the program's temporary files live too), and reads the tables its canvas draws with.
+// Printer output (LPT1) is appended to PrinterPath in the page's memory file system.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/headless.h"
+#include "frontends/web/web_frontend.h"
+#include "pc/cp437.h"
+#include "pc/machine.h"
+#include "pc/memory_volume.h"
+#include "pc/palette.h"
+
+namespace {
+
+constexpr const char* PrinterPath = "/LPT1.PRN";
+constexpr int ExitAlreadyPlaying = -2;
+
+constexpr std::array<std::uint8_t, 256 * 16> GlyphRows = {
+#include "export/vga_font_8x16.inc"
+};
+
+std::map<std::string, std::vector<pc::Byte>> issue_files;
+bool playing = false;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void quendral_web_clear_issue() {
+  issue_files.clear();
+}
+
+// name: the file's name as the user or the site gave it (no folder).
+EMSCRIPTEN_KEEPALIVE void quendral_web_add_issue_file(const char* name, const pc::Byte* bytes,
+                                                      int size_bytes) {
+  if (name == nullptr || (bytes == nullptr && size_bytes != 0) || size_bytes < 0) return;
+  issue_files[name] = std::vector<pc::Byte>(bytes, bytes + size_bytes);
+}
+
+// Plays the issue until the program ends; returns its exit code. arguments: the program's
+// arguments, one per line. Suspends while the program waits for keys.
+EMSCRIPTEN_KEEPALIVE int quendral_web_play(int monochrome, const char* arguments) {
+  if (playing) return ExitAlreadyPlaying;
+  playing = true;
+  auto volume = std::make_shared<pc::MemoryVolume>();
+  for (const auto& [name, bytes] : issue_files) volume->AddFile(name, bytes);
+  web::WebFrontEnd page;
+  pc::MachineConfig config;
+  config.IssueVolume = volume;
+  config.Monochrome = monochrome != 0;
+  config.Printer = pc::PrinterConfig{PrinterPath, false};
+  config.Live = &page;
+  config.Sinks.push_back(&page);
+  std::istringstream lines(arguments != nullptr ? arguments : "");
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) config.ProgramArguments.push_back(line);
+  }
+  const int exit_code = headless::RunReader(std::move(config));
+  playing = false;
+  return exit_code;
+}
+
+// 256 glyphs of 16 rows, one byte per row, bit 7 the left column.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* quendral_web_glyph_rows() {
+  return GlyphRows.data();
+}
+
+// The sixteen PC colours as 0xRRGGBB.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* quendral_web_palette() {
+  return pc::VgaPalette.data();
+}
+
+// Every byte's glyph as a Unicode code point (for the printer output as text).
+EMSCRIPTEN_KEEPALIVE const char32_t* quendral_web_cp437() {
+  return pc::Cp437Glyph.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* quendral_web_printer_path() {
+  return PrinterPath;
+}
+
+}  // extern "C"
