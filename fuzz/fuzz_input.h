@@ -32,6 +32,7 @@ enum FuzzFlag : std::uint16_t {
   FlagScriptReadOnly = 1u << 8,  // no write permission bits
   FlagTableReadOnly = 1u << 9,
   FlagLabelsReadOnly = 1u << 10,
+  FlagMemoryVolume = 1u << 11,  // the issue plays from memory, as one from an archive does
 };
 
 struct FuzzIssue {

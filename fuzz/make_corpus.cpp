@@ -1,8 +1,9 @@
 // Writes the seed corpora of the fuzz targets: small issues that reach every kind of
-// record, paired with key scripts that walk them, the demo issue if its directory is
-// given, and texts whose line ends fall on the reader's buffer edges.
+// record, paired with key scripts that walk them (play_issue) or with a source script
+// (issue_tool), the demo issue if its directory is given, and texts whose line ends fall
+// on the reader's buffer edges (text_reader).
 //
-//   quendral-fuzz-corpus fuzz/corpus build/debug/demo
+//   quendral-fuzz-corpus fuzz/corpus build/debug/demo examples/demo/script.txt
 #include <fmt/format.h>
 
 #include <filesystem>
@@ -134,8 +135,46 @@ std::vector<Seed> IssueSeeds() {
   seeds.push_back({"broken", BrokenIssue(), "Space Space", 0});
   seeds.push_back({"read_only", MenuIssue(false), "A",
                    quendral_fuzz::FlagScriptReadOnly | quendral_fuzz::FlagLabelsReadOnly});
+  seeds.push_back({"list_in_memory", ListIssue(), "Enter PgDn Ctrl-P F1 X Esc X",
+                   quendral_fuzz::FlagMemoryVolume});
+  seeds.push_back({"menu_in_memory", MenuIssue(true), "Q A X", quendral_fuzz::FlagMemoryVolume});
   seeds.push_back({"missing_labels", MenuIssue(false), "A", quendral_fuzz::FlagNoLabels});
   return seeds;
+}
+
+// A source script for the issue tool's target: a.bin, b.txt and c.txt are the input's
+// three fields.
+constexpr std::string_view ToolScript = R"(# every kind of line
+hide-cursor
+help-screen a.bin
+list-frame a.bin length=4000
+screen a.bin
+:MAINMENU
+mark
+menu b.txt picture=a.bin
+:ALPHA length=5 fill="\x00"
+mark
+list c.txt return=MAINMENU
+list c.txt separator=no
+text c.txt
+goto "MAIN MENU"
+op 13 length=-1 data="\x01\x02"
+:FAR record=99 offset=-1
+bytes "\r\n"
+table-offset 2147483647
+table-tail "\x01"
+index-tail "\x02\x03"
+show-cursor
+wait-key
+pause
+clear
+quit-alt
+quit
+)";
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 Bytes TextSeed(std::size_t pad, char pad_byte, std::uint8_t pattern, std::string_view text) {
@@ -148,26 +187,36 @@ Bytes TextSeed(std::size_t pad, char pad_byte, std::uint8_t pattern, std::string
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: quendral-fuzz-corpus CORPUS-DIR [DEMO-ISSUE-DIR]\n";
+  if (argc < 2 || argc > 4) {
+    std::cerr << "usage: quendral-fuzz-corpus CORPUS-DIR [DEMO-ISSUE-DIR [DEMO-SCRIPT]]\n";
     return 64;
   }
   const fs::path corpus = argv[1];
   const fs::path play = corpus / "play_issue";
   const fs::path text = corpus / "text_reader";
-  fs::create_directories(play);
-  fs::create_directories(text);
+  const fs::path tool = corpus / "issue_tool";
+  for (const fs::path& dir : {play, text, tool}) fs::create_directories(dir);
 
   for (const Seed& seed : IssueSeeds()) {
     const issue::IssueFiles files = seed.Writer.Build();
     FuzzIssue input{seed.Flags, files.Script, files.RecordTable, files.LabelIndex, seed.Keys};
     Write(play / ("seed_" + seed.Name), quendral_fuzz::JoinFuzzInput(input));
+    input.Keys = ToolScript;
+    Write(tool / ("seed_" + seed.Name), quendral_fuzz::JoinFuzzInput(input));
   }
-  if (argc == 3) {
+  const std::string menu_text = "PICTURE\nA ALPHA\nB MAINMENU\n^ ALPHA\n";
+  const std::string list_text = "{yellow}A list\tline and \\x1b[2J\nline 2\\\nend\n";
+  Write(tool / "seed_sources",
+        quendral_fuzz::JoinFuzzInput({0, issue::FilledScreen(0xB1, 0x1F, "PICTURE"),
+                                      issue::ToBytes(menu_text), issue::ToBytes(list_text),
+                                      std::string(ToolScript)}));
+  if (argc >= 3) {
     const fs::path demo = argv[2];
     FuzzIssue input{0, ReadFile(demo / "QUENDRAL.DAT"), ReadFile(demo / "QUENDRAL.ND1"),
                     ReadFile(demo / "QUENDRAL.NDX"), "Enter A PgDn Esc F1 Space Esc"};
     Write(play / "seed_demo", quendral_fuzz::JoinFuzzInput(input));
+    input.Keys = argc == 4 ? ReadText(argv[3]) : std::string(ToolScript);
+    Write(tool / "seed_demo", quendral_fuzz::JoinFuzzInput(input));
   }
 
   const std::string lines = "A START\r\nB\rC\n\r\nD\r\r\n\x1a after the end";

@@ -17,6 +17,7 @@
 #include "pc/dos_errors.h"
 #include "pc/key_script.h"
 #include "pc/machine.h"
+#include "pc/memory_volume.h"
 #include "pc/program.h"
 #include "work_area.h"
 
@@ -114,6 +115,15 @@ PlayOutcome PlayFuzzInput(std::span<const std::uint8_t> input) {
 
   pc::MachineConfig config;
   config.IssueDirectory = issue_dir.string();
+  std::shared_ptr<pc::MemoryVolume> memory;
+  if ((issue.Flags & FlagMemoryVolume) != 0) {
+    memory = std::make_shared<pc::MemoryVolume>();
+    for (const IssueFile& file : files) {
+      if ((issue.Flags & file.LeaveOut) == 0)
+        memory->AddFile(std::string(file.Name), *file.Content);
+    }
+    config.IssueVolume = memory;
+  }
   config.Monochrome = (issue.Flags & FlagMonochrome) != 0;
   config.Printer.Path = (printer_dir / "PRINTER.OUT").string();
   if ((issue.Flags & FlagSnowArgument) != 0) config.ProgramArguments = {"-S"};
@@ -141,6 +151,12 @@ PlayOutcome PlayFuzzInput(std::span<const std::uint8_t> input) {
     if ((issue.Flags & file.LeaveOut) != 0) continue;
     if (ReadWhole(issue_dir / file.Name) != AsString(*file.Content)) {
       fault(fmt::format("{} was changed", file.Name));
+    }
+    if (memory) {
+      const Bytes* held = memory->FileBytes(file.Name);
+      if (held == nullptr || *held != *file.Content) {
+        fault(fmt::format("{} was changed in memory", file.Name));
+      }
     }
   }
   if (Entries(outside_dir) != std::set<std::string>{std::string(OutsideName)} ||

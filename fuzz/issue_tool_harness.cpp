@@ -1,0 +1,169 @@
+#include "issue_tool_harness.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "tools/issue/check.h"
+#include "tools/issue/issue_view.h"
+#include "tools/issue/show.h"
+#include "tools/issue/source_tree.h"
+#include "work_area.h"
+
+namespace quendral_fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first byte offset at which text stops being clean UTF-8 (no C0 control but line
+// ends and tabs, no DEL, no C1 control), or npos.
+std::size_t FirstUncleanByte(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      if ((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F) return i;
+      ++i;
+      continue;
+    }
+    const std::size_t length = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+    if (length == 0 || (length == 3 && b >= 0xF0) || i + length > text.size()) return i;
+    std::uint32_t code = b & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) return i;
+      code = (code << 6) | (c & 0x3F);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (overlong || (code >= 0x80 && code < 0xA0) || (code >= 0xD800 && code < 0xE000) ||
+        code > 0x10FFFF) {
+      return i;
+    }
+    i += length;
+  }
+  return std::string_view::npos;
+}
+
+std::optional<std::string> Unclean(std::string_view what, std::string_view text) {
+  const std::size_t at = FirstUncleanByte(text);
+  if (at == std::string_view::npos) return std::nullopt;
+  return fmt::format("{} holds the raw byte {:#04x} at {}: \"{}\"", what,
+                     static_cast<unsigned char>(text[at]), at,
+                     text.substr(at > 40 ? at - 40 : 0, 80));
+}
+
+void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+bool SameFiles(const issue::IssueFiles& a, const issue::IssueFiles& b) {
+  return a.Script == b.Script && a.RecordTable == b.RecordTable && a.LabelIndex == b.LabelIndex;
+}
+
+std::optional<std::string> JudgeAndShow(const issue::IssueFiles& files) {
+  const issue_tool::IssueView view(files);
+  const auto problems = issue_tool::CheckIssue(view);
+  std::string messages;
+  for (const auto& problem : problems) messages += issue_tool::FormatProblem(problem) + "\n";
+  messages += issue_tool::CheckSummary(view, problems);
+  if (auto fault = Unclean("check's report", messages)) return fault;
+  return Unclean("show's listing", issue_tool::ShowIssue(view));
+}
+
+// Unpacks files and builds the tree; nullopt in built when unpack refused.
+std::optional<std::string> UnpackAndBuild(const issue::IssueFiles& files, std::string_view name,
+                                          std::optional<issue::IssueFiles>& built) {
+  built.reset();
+  const fs::path tree = WorkArea("unpack") / name;
+  std::error_code ec;
+  fs::remove_all(tree, ec);
+  if (const std::string error = issue_tool::UnpackIssue(files, tree); !error.empty()) {
+    return Unclean("unpack's message", error);
+  }
+  issue_tool::BuildResult result = issue_tool::BuildIssue(tree);
+  if (!result.Errors.empty()) {
+    return fmt::format("the tree unpack wrote does not build: {}",
+                       issue_tool::FormatSourceError(result.Errors.front()));
+  }
+  built = std::move(result.Files);
+  return std::nullopt;
+}
+
+// Unpacking and building a built issue gives it back.
+std::optional<std::string> CheckRoundTrip(const issue::IssueFiles& files, std::string_view what) {
+  std::optional<issue::IssueFiles> again;
+  if (auto fault = UnpackAndBuild(files, "again", again)) return fault;
+  if (!again) return fmt::format("unpack refused {}", what);
+  if (!SameFiles(files, *again)) {
+    return fmt::format("unpacking and building {} gives other files", what);
+  }
+  return std::nullopt;
+}
+
+// Records in table order, each with room for its header before the next (or the end).
+bool BackToBack(const issue_tool::IssueView& view) {
+  const auto& records = view.Records();
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const std::int64_t next = k + 1 < records.size()
+                                  ? records[k + 1].Offset
+                                  : static_cast<std::int64_t>(view.Files().Script.size());
+    if (records[k].Offset < 0 || next - records[k].Offset < issue::HeaderBytes) return false;
+  }
+  return true;
+}
+
+bool AllHeadersInFile(const issue_tool::IssueView& view) {
+  for (const auto& record : view.Records()) {
+    if (!record.HeaderInFile) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckIssueTool(std::span<const std::uint8_t> input) {
+  const FuzzIssue fuzz = SplitFuzzInput(input);
+  const issue::IssueFiles files{fuzz.Script, fuzz.RecordTable, fuzz.LabelIndex};
+  if (auto fault = JudgeAndShow(files)) return fault;
+
+  std::optional<issue::IssueFiles> rebuilt;
+  if (auto fault = UnpackAndBuild(files, "first", rebuilt)) return fault;
+  const issue_tool::IssueView view(files);
+  if (rebuilt && BackToBack(view) && !SameFiles(files, *rebuilt)) {
+    return "unpacking and building an issue whose records lie back to back gives other files";
+  }
+  // Known open fault of unpack: a record whose table offset lies beyond the end of the
+  // script keeps that offset while the records before it are laid out again, so it may
+  // come to lie inside the new script. Until that is fixed, such issues skip this check.
+  if (rebuilt && AllHeadersInFile(view)) {
+    if (auto fault = CheckRoundTrip(*rebuilt, "an issue that unpack laid out")) return fault;
+  }
+
+  const fs::path source = WorkArea("source");
+  EmptyDirectory(source);
+  WriteBytes(source / issue_tool::ScriptSourceName,
+             {reinterpret_cast<const std::uint8_t*>(fuzz.Keys.data()), fuzz.Keys.size()});
+  WriteBytes(source / "a.bin", fuzz.Script);
+  WriteBytes(source / "b.txt", fuzz.RecordTable);
+  WriteBytes(source / "c.txt", fuzz.LabelIndex);
+  const issue_tool::BuildResult built = issue_tool::BuildIssue(source);
+  if (!built.Errors.empty()) {
+    std::string messages;
+    for (const auto& error : built.Errors) {
+      // Known open fault of build: "cannot read NAME: ..." shows the file name as the
+      // script spells it, raw. Until that is fixed, those messages skip this check.
+      if (error.Message.starts_with("cannot read ")) continue;
+      messages += issue_tool::FormatSourceError(error) + "\n";
+    }
+    return Unclean("build's messages", messages);
+  }
+  if (auto fault = JudgeAndShow(built.Files)) return fault;
+  return CheckRoundTrip(built.Files, "an issue built from sources");
+}
+
+}  // namespace quendral_fuzz
