@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "pc/palette.h"
 #include "pc/types.h"
 
 namespace terminal {
@@ -15,10 +16,6 @@ namespace {
 // PC colour order to ANSI order: PC blue 1 is ANSI 4, PC red 4 is ANSI 1, PC brown 6 is
 // ANSI 3 (yellow); the bright half follows the same order.
 constexpr std::array<int, 8> AnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-constexpr std::array<unsigned, 16> VgaPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // Drops terminfo padding ("$<5>", "$<2/>"): delays no terminal of ours needs, and bytes
 // that would otherwise reach the screen.
@@ -93,8 +90,8 @@ TerminalCaps MakeCaps(const CapStrings& strings, ColourDepth depth) {
         caps.Background[c] = Expand(strings.Setab, ansi + (colour & 8));
         break;
       case ColourDepth::TrueColour:
-        caps.Foreground[c] = TrueColourSgr(38, VgaPalette[c]);
-        caps.Background[c] = TrueColourSgr(48, VgaPalette[c]);
+        caps.Foreground[c] = TrueColourSgr(38, pc::VgaPalette[c]);
+        caps.Background[c] = TrueColourSgr(48, pc::VgaPalette[c]);
         break;
     }
   }

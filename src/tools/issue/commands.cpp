@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tools/issue/check.h"
+#include "tools/issue/export_command.h"
 #include "tools/issue/issue_dir.h"
 #include "tools/issue/show.h"
 #include "tools/issue/source_tree.h"
@@ -88,6 +89,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   CLI::App* build = app.add_subcommand("build", "Build an issue from its source tree");
   build->add_option("SRC", src, "The source tree (holding script.txt)")->required();
   build->add_option("DIR", dir, "The issue directory to write")->required();
+  ExportCommands exports(app);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -102,6 +104,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     app.exit(e, out, err);
     return ExitUsage;
   }
+  if (const auto status = exports.Run(out, err)) return *status;
   if (show->parsed()) return Show(dir, out, err);
   if (check->parsed()) return Check(dir, out, err);
   if (unpack->parsed()) return Unpack(dir, src, out, err);

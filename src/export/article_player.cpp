@@ -1,0 +1,89 @@
+// Playing articles in-process; see article_player.h.
+#include "export/article_player.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "frontends/headless/headless.h"
+#include "issue/writer.h"
+#include "pc/memory_volume.h"
+
+namespace screen_export {
+namespace {
+
+constexpr pc::Byte ListSeparator = 1;
+constexpr int LinesPerPage = 21;
+constexpr int StatusColumn = 4;
+constexpr int StatusRow = 24;
+constexpr std::string_view MoreMark = "[ More ]";
+// The small issue has two records; a few more starts than that mean the reader went
+// somewhere unexpected, and the run stops.
+constexpr std::int64_t RecordBudget = 8;
+
+class FrameCollector final : public pc::FrameSink {
+ public:
+  void OnFrame(const pc::Frame& frame) override { frames_.push_back(frame); }
+  std::vector<pc::Frame>& Frames() { return frames_; }
+
+ private:
+  std::vector<pc::Frame> frames_;
+};
+
+bool ShowsMoreMark(const pc::Frame& frame) {
+  for (std::size_t i = 0; i < MoreMark.size(); ++i) {
+    const auto offset =
+        static_cast<std::size_t>(pc::CellOffset(StatusColumn + static_cast<int>(i), StatusRow));
+    if (frame.Video[offset] != static_cast<pc::Byte>(MoreMark[i])) return false;
+  }
+  return true;
+}
+
+PlayedPages Play(const issue::IssueWriter& writer, int page_downs) {
+  const issue::IssueFiles files = writer.Build();
+  auto volume = std::make_shared<pc::MemoryVolume>();
+  volume->AddFile("QUENDRAL.DAT", files.Script);
+  volume->AddFile("QUENDRAL.ND1", files.RecordTable);
+  volume->AddFile("QUENDRAL.NDX", files.LabelIndex);
+  FrameCollector collector;
+  pc::MachineConfig config;
+  config.IssueVolume = volume;
+  config.Sinks = {&collector};
+  const pc::ScriptKey page_down{false, {0, 81}};
+  config.Keys.assign(static_cast<std::size_t>(page_downs), pc::KeyStep{page_down});
+  config.Printer.Path = "/dev/null";
+  PlayedPages played;
+  played.ExitCode = headless::RunReader(std::move(config), RecordBudget);
+  played.Pages = std::move(collector.Frames());
+  return played;
+}
+
+}  // namespace
+
+PlayedPages PlayListPages(std::span<const pc::Byte> list_frame,
+                          std::span<const pc::Byte> list_data) {
+  issue::IssueWriter writer;
+  if (!list_frame.empty()) writer.Record(issue::OpSetListFrame, list_frame);
+  writer.Record(issue::OpList, list_data);
+  // Every line ends at a CR (or at the end), so the text has at most CRs + 1 lines; one
+  // PgDn more than its pages need, and the pages past the last are dropped below.
+  const auto text_end = std::find(list_data.begin(), list_data.end(), ListSeparator);
+  const auto lines = std::count(list_data.begin(), text_end, pc::Byte{13}) + 1;
+  PlayedPages played = Play(writer, static_cast<int>(lines / LinesPerPage) + 1);
+  for (std::size_t i = 0; i < played.Pages.size(); ++i) {
+    if (played.Pages[i].Reason != pc::FrameReason::Exit && ShowsMoreMark(played.Pages[i])) continue;
+    played.Pages.resize(i + 1);
+    break;
+  }
+  return played;
+}
+
+PlayedPages PlayTextPage(std::span<const pc::Byte> text_data) {
+  issue::IssueWriter writer;
+  writer.Record(issue::OpShowText, text_data);
+  writer.Record(issue::OpWaitKey);
+  PlayedPages played = Play(writer, 0);
+  if (played.Pages.size() > 1) played.Pages.resize(1);
+  return played;
+}
+
+}  // namespace screen_export

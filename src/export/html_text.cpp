@@ -1,0 +1,59 @@
+// HTML text helpers; see html_text.h.
+#include "export/html_text.h"
+
+#include "pc/cp437.h"
+
+namespace screen_export {
+
+std::string EscapeHtml(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (const char c : utf8) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string Cp437Html(std::span<const pc::Byte> bytes) {
+  std::string glyphs;
+  for (const pc::Byte b : bytes) glyphs += pc::Cp437GlyphUtf8(b);
+  return EscapeHtml(glyphs);
+}
+
+std::string Base64(std::span<const std::uint8_t> bytes) {
+  static constexpr char Alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::uint32_t a = bytes[i];
+    const std::uint32_t b = i + 1 < bytes.size() ? bytes[i + 1] : 0;
+    const std::uint32_t c = i + 2 < bytes.size() ? bytes[i + 2] : 0;
+    const std::uint32_t triple = (a << 16) | (b << 8) | c;
+    out.push_back(Alphabet[(triple >> 18) & 63]);
+    out.push_back(Alphabet[(triple >> 12) & 63]);
+    out.push_back(i + 1 < bytes.size() ? Alphabet[(triple >> 6) & 63] : '=');
+    out.push_back(i + 2 < bytes.size() ? Alphabet[triple & 63] : '=');
+  }
+  return out;
+}
+
+}  // namespace screen_export

@@ -1,0 +1,101 @@
+// Drawing text screens into palette pictures; see raster.h.
+#include "export/raster.h"
+
+#include <algorithm>
+
+#include "export/vga_font.h"
+
+namespace screen_export {
+namespace {
+
+constexpr int BaseHeight = pc::ScreenRows * GlyphRows;  // 400
+constexpr int AspectHeight = BaseHeight * 6 / 5;        // 480
+constexpr int UnderlineRow = 14;                        // monochrome underline, from 0
+
+int CellWidth(const RasterOptions& options) {
+  return options.NineDot ? 9 : 8;
+}
+
+// Row bits of one cell's glyph, bit (width - 1) the left column.
+std::uint16_t GlyphBits(pc::Byte code, int row, const RasterOptions& options) {
+  return options.NineDot ? Row9(code, row) : Row8(code, row);
+}
+
+// The base picture: one dot per pixel, 400 lines.
+IndexedImage DrawBase(const pc::ScreenImage& screen, const ScreenLook& look,
+                      const RasterOptions& options) {
+  const int cell_width = CellWidth(options);
+  IndexedImage image;
+  image.Width = pc::ScreenColumns * cell_width;
+  image.Height = BaseHeight;
+  image.Pixels.resize(static_cast<std::size_t>(image.Width) * BaseHeight);
+  for (int row = 1; row <= pc::ScreenRows; ++row) {
+    for (int column = 1; column <= pc::ScreenColumns; ++column) {
+      const int offset = pc::CellOffset(column, row);
+      const pc::Byte code = screen[static_cast<std::size_t>(offset)];
+      const CellColours colours = ColoursOf(screen[static_cast<std::size_t>(offset) + 1], look);
+      const bool glyph_shown = !colours.Blinks || options.BlinkVisible;
+      for (int line = 0; line < GlyphRows; ++line) {
+        std::uint16_t bits = glyph_shown ? GlyphBits(code, line, options) : 0;
+        if (glyph_shown && colours.Underline && line == UnderlineRow) {
+          bits = static_cast<std::uint16_t>((1u << cell_width) - 1);
+        }
+        std::uint8_t* out = image.Pixels.data() +
+                            static_cast<std::size_t>((row - 1) * GlyphRows + line) *
+                                static_cast<std::size_t>(image.Width) +
+                            static_cast<std::size_t>((column - 1) * cell_width);
+        for (int dot = 0; dot < cell_width; ++dot) {
+          const bool on = ((bits >> (cell_width - 1 - dot)) & 1) != 0;
+          out[dot] = on ? colours.Foreground : colours.Background;
+        }
+      }
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+int RasterWidth(const RasterOptions& options) {
+  return pc::ScreenColumns * CellWidth(options) * options.Scale;
+}
+
+int RasterHeight(const RasterOptions& options) {
+  return (options.DosAspect ? AspectHeight : BaseHeight) * options.Scale;
+}
+
+IndexedImage RasterizeScreen(const pc::ScreenImage& screen, const ScreenLook& look,
+                             const RasterOptions& options) {
+  IndexedImage base = DrawBase(screen, look, options);
+  if (options.Scale == 1 && !options.DosAspect) return base;
+  IndexedImage image;
+  image.Width = RasterWidth(options);
+  image.Height = RasterHeight(options);
+  image.Pixels.resize(static_cast<std::size_t>(image.Width) *
+                      static_cast<std::size_t>(image.Height));
+  const auto width = static_cast<std::size_t>(image.Width);
+  std::size_t out_line = 0;
+  for (int y = 0; y < BaseHeight; ++y) {
+    // Line y covers the stretched lines floor(6y/5) up to floor(6(y+1)/5): one or two.
+    const int copies = options.DosAspect ? (6 * (y + 1)) / 5 - (6 * y) / 5 : 1;
+    std::uint8_t* first = image.Pixels.data() + out_line * width;
+    const std::uint8_t* source = base.Pixels.data() + static_cast<std::size_t>(y * base.Width);
+    for (int x = 0; x < base.Width; ++x) {
+      std::fill_n(first + static_cast<std::size_t>(x * options.Scale), options.Scale, source[x]);
+    }
+    for (int k = 1; k < copies * options.Scale; ++k) {
+      std::copy_n(first, width, first + static_cast<std::size_t>(k) * width);
+    }
+    out_line += static_cast<std::size_t>(copies * options.Scale);
+  }
+  return image;
+}
+
+bool HasBlinkingCells(const pc::ScreenImage& screen, const ScreenLook& look) {
+  for (int i = 1; i < pc::ScreenBytes; i += 2) {
+    if (ColoursOf(screen[static_cast<std::size_t>(i)], look).Blinks) return true;
+  }
+  return false;
+}
+
+}  // namespace screen_export

@@ -1,0 +1,15 @@
+// One screen as PNG; see screen_render.h.
+#include "export/screen_render.h"
+
+namespace screen_export {
+
+PngBytes ScreenPng(const pc::ScreenImage& screen, const ScreenLook& look,
+                   const RenderOptions& options, std::string& error) {
+  const IndexedImage shown = RasterizeScreen(screen, look, options.Raster);
+  if (!options.Animate || !HasBlinkingCells(screen, look)) return EncodePalettePng(shown, error);
+  RasterOptions other = options.Raster;
+  other.BlinkVisible = !other.BlinkVisible;
+  return EncodeBlinkApng(shown, RasterizeScreen(screen, look, other), BlinkPhaseMs, error);
+}
+
+}  // namespace screen_export

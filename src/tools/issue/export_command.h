@@ -1,0 +1,56 @@
+// The export and render subcommands of quendral-issue: their command lines, and the plan
+// of what an issue holds to export (its screens and articles, read by the reader's rules
+// through IssueView) handed to the export library, which draws and writes it.
+//
+//   quendral-issue export DIR OUT [--png] [--html] [--record N | --label NAME] [look options]
+//   quendral-issue render FILE|FILE#N OUT.png|OUT.html [look options]
+//   look options: --9px --scale N --dos-aspect --blink-off --animate --bright-background
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "export/issue_export.h"
+#include "tools/issue/issue_view.h"
+
+namespace CLI {
+class App;
+}
+
+namespace issue_tool {
+
+// What an issue holds to export: every screen and article, or only record (when given),
+// with the index listing for a whole export. error is set when record is not one to export.
+screen_export::ExportPlan PlanExport(const IssueView& view, const std::string& title,
+                                     std::optional<int> record, std::string& error);
+
+class ExportCommands {
+ public:
+  // Adds the two subcommands to app.
+  explicit ExportCommands(CLI::App& app);
+  // Runs the subcommand that was parsed; nullopt when it was neither of them.
+  std::optional<int> Run(std::ostream& out, std::ostream& err) const;
+
+ private:
+  int Export(std::ostream& out, std::ostream& err) const;
+  int Render(std::ostream& out, std::ostream& err) const;
+  screen_export::RenderOptions Look() const;
+
+  CLI::App* export_ = nullptr;
+  CLI::App* render_ = nullptr;
+  std::string source_;
+  std::string target_;
+  bool png_ = false;
+  bool html_ = false;
+  std::optional<int> record_;
+  std::optional<std::string> label_;
+  bool nine_dot_ = false;
+  int scale_ = 1;
+  bool dos_aspect_ = false;
+  bool blink_off_ = false;
+  bool animate_ = false;
+  bool bright_background_ = false;
+};
+
+}  // namespace issue_tool
