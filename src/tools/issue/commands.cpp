@@ -9,6 +9,7 @@
 #include "tools/issue/issue_dir.h"
 #include "tools/issue/show.h"
 #include "tools/issue/source_tree.h"
+#include "tools/issue/web_site.h"
 
 namespace issue_tool {
 namespace {
@@ -89,6 +90,8 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   CLI::App* build = app.add_subcommand("build", "Build an issue from its source tree");
   build->add_option("SRC", src, "The source tree (holding script.txt)")->required();
   build->add_option("DIR", dir, "The issue directory to write")->required();
+  WebArgs web_args;
+  CLI::App* web = AddWebCommand(app, web_args);
   ExportCommands exports(app);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -108,6 +111,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (show->parsed()) return Show(dir, out, err);
   if (check->parsed()) return Check(dir, out, err);
   if (unpack->parsed()) return Unpack(dir, src, out, err);
+  if (web->parsed()) return RunWebCommand(web_args, out, err);
   return Build(src, dir, out, err);
 }
 

@@ -1,0 +1,271 @@
+// The web subcommand; see web_site.h.
+#include "tools/issue/web_site.h"
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
+
+#include "pc/dos_names.h"
+#include "tools/issue/commands.h"
+#include "tools/issue/issue_dir.h"
+
+#ifndef QUENDRAL_WEB_PLAYER_BUILD_DIR
+#define QUENDRAL_WEB_PLAYER_BUILD_DIR ""
+#endif
+
+namespace issue_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view SitePage = "index.html";
+constexpr std::string_view IssueList = "issue-files.json";  // also marks a site made before
+constexpr std::string_view IssueScript = "issue.js";
+
+constexpr const char* WebFooter = R"(The site plays the issue in a web browser, with no install:
+  - from any static web server: copy OUT there (or try it: python3 -m http.server -d OUT)
+    and open index.html;
+  - from disk: open OUT/index.html (the issue then comes from issue.js, where a browser
+    refuses to fetch files).
+Every regular file directly in DIR goes into the site (the three issue files and the files
+they name, such as screen files).
+
+The site is made from the web player (the reader compiled to WebAssembly), which this tool
+does not build: build it with `cmake --preset wasm && cmake --build --preset wasm`. It is
+looked for in --player DIR, else next to this tool (../share/quendral/web-player or
+web-player), else in the wasm preset's build folder (build/wasm/web-player).)";
+
+// A name a site may hold: printable ASCII, no path, not hidden.
+bool SiteFileName(std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return c > ' ' && c < 0x7F && c != '/' && c != '\\'; });
+}
+
+// A JSON string literal that is also safe in a page: <, > and & as escapes.
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '<' || c == '>' || c == '&' || static_cast<unsigned char>(c) < 0x20) {
+      out += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string WriteBytes(const fs::path& path, std::string_view bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) return fmt::format("{}: cannot write", path.string());
+  return "";
+}
+
+fs::path ToolDirectory() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path();
+}
+
+struct IssueFile {
+  std::string Name;
+  std::string Bytes;
+};
+
+// Every regular file directly in the issue directory, in name order.
+std::string ReadIssueFiles(const fs::path& issue, std::vector<IssueFile>& files,
+                           std::ostream& report) {
+  std::error_code ec;
+  std::vector<fs::path> paths;
+  for (const auto& entry : fs::directory_iterator(issue, ec)) {
+    if (entry.is_regular_file(ec)) paths.push_back(entry.path());
+  }
+  if (ec) return fmt::format("{}: cannot list: {}", issue.string(), ec.message());
+  std::sort(paths.begin(), paths.end());
+  for (const fs::path& path : paths) {
+    const std::string name = path.filename().string();
+    if (!SiteFileName(name)) {
+      report << "skipped " << JsonString(name) << ": not a name a web site can hold\n";
+      continue;
+    }
+    std::string error;
+    auto bytes = ReadWholeFile(path, error);
+    if (!bytes) return error;
+    files.push_back(IssueFile{name, std::move(*bytes)});
+  }
+  return "";
+}
+
+// OUT must be new, empty or a site made before: nothing else in it is overwritten.
+std::string PrepareOut(const fs::path& out) {
+  std::error_code ec;
+  if (fs::exists(out, ec)) {
+    if (!fs::is_directory(out, ec)) return fmt::format("{}: not a directory", out.string());
+    if (!fs::is_empty(out, ec) && !fs::exists(out / IssueList, ec)) {
+      return fmt::format("{}: holds other files; give a new or empty folder, or a site made before",
+                         out.string());
+    }
+  }
+  fs::create_directories(out, ec);
+  if (ec) return fmt::format("{}: cannot create: {}", out.string(), ec.message());
+  return "";
+}
+
+}  // namespace
+
+std::string Base64(std::span<const issue::Byte> bytes) {
+  static constexpr char Digits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const unsigned triple = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+    for (int shift = 18; shift >= 0; shift -= 6) out += Digits[(triple >> shift) & 0x3F];
+  }
+  if (const std::size_t rest = bytes.size() - i; rest > 0) {
+    const unsigned triple = (bytes[i] << 16) | (rest == 2 ? bytes[i + 1] << 8 : 0);
+    out += Digits[(triple >> 18) & 0x3F];
+    out += Digits[(triple >> 12) & 0x3F];
+    out += rest == 2 ? Digits[(triple >> 6) & 0x3F] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::vector<fs::path> PlayerCandidates(const std::string& player_option, const fs::path& tool_dir,
+                                       const fs::path& build_dir) {
+  if (!player_option.empty()) return {fs::path(player_option)};
+  std::vector<fs::path> candidates;
+  if (!tool_dir.empty()) {
+    candidates.push_back(tool_dir / ".." / "share" / "quendral" / "web-player");
+    candidates.push_back(tool_dir / "web-player");
+  }
+  if (!build_dir.empty()) candidates.push_back(build_dir);
+  return candidates;
+}
+
+std::optional<std::vector<std::string>> PlayerFiles(const fs::path& player, std::string& error) {
+  std::string read_error;
+  const auto list = ReadWholeFile(player / PlayerFileList, read_error);
+  if (!list) {
+    error = fmt::format("{}: no web player here (no {})", player.string(), PlayerFileList);
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  std::istringstream lines(*list);
+  for (std::string name; std::getline(lines, name);) {
+    if (name.empty()) continue;
+    std::error_code ec;
+    if (!SiteFileName(name) || !fs::is_regular_file(player / name, ec)) {
+      error =
+          fmt::format("{}: the web player is incomplete: {}", player.string(), JsonString(name));
+      return std::nullopt;
+    }
+    names.push_back(name);
+  }
+  if (std::find(names.begin(), names.end(), SitePage) == names.end()) {
+    error = fmt::format("{}: the web player has no {}", player.string(), SitePage);
+    return std::nullopt;
+  }
+  return names;
+}
+
+std::string WriteWebSite(const fs::path& issue, const fs::path& player, const fs::path& out,
+                         std::ostream& report) {
+  std::error_code ec;
+  if (!fs::is_directory(issue, ec)) return fmt::format("{}: not a directory", issue.string());
+  if (const LoadedIssue loaded = LoadIssue(issue); !loaded.Error.empty()) return loaded.Error;
+  std::string error;
+  const auto player_files = PlayerFiles(player, error);
+  if (!player_files) return error;
+  std::vector<IssueFile> files;
+  if (error = ReadIssueFiles(issue, files, report); !error.empty()) return error;
+  std::vector<std::string> page_names = *player_files;
+  page_names.emplace_back(IssueList);
+  page_names.emplace_back(IssueScript);
+  for (const IssueFile& file : files) {
+    for (const std::string& taken : page_names) {
+      if (pc::SameDosName(file.Name, taken)) {
+        return fmt::format("{}: an issue file of this name would replace a file of the page",
+                           (issue / file.Name).string());
+      }
+    }
+  }
+  if (error = PrepareOut(out); !error.empty()) return error;
+
+  for (const std::string& name : *player_files) {
+    fs::copy_file(player / name, out / name, fs::copy_options::overwrite_existing, ec);
+    if (ec) return fmt::format("{}: cannot write: {}", (out / name).string(), ec.message());
+  }
+  std::string list = "{\"files\": [";
+  std::string script = "globalThis.QUENDRAL_ISSUE = {\"files\": {\n";
+  std::size_t total_bytes = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const IssueFile& file = files[i];
+    if (error = WriteBytes(out / file.Name, file.Bytes); !error.empty()) return error;
+    const auto* data = reinterpret_cast<const issue::Byte*>(file.Bytes.data());
+    list += (i == 0 ? "" : ", ") + JsonString(file.Name);
+    script +=
+        fmt::format("  {}: \"{}\"{}\n", JsonString(file.Name),
+                    Base64(std::span(data, file.Bytes.size())), i + 1 < files.size() ? "," : "");
+    total_bytes += file.Bytes.size();
+  }
+  list += "]}\n";
+  script += "}};\n";
+  if (error = WriteBytes(out / IssueList, list); !error.empty()) return error;
+  if (error = WriteBytes(out / IssueScript, script); !error.empty()) return error;
+  report << fmt::format("wrote {}: the web player and {} issue file{} ({} bytes); open {}\n",
+                        out.string(), files.size(), files.size() == 1 ? "" : "s", total_bytes,
+                        (out / SitePage).string());
+  return "";
+}
+
+CLI::App* AddWebCommand(CLI::App& app, WebArgs& args) {
+  CLI::App* web = app.add_subcommand("web", "Write a web site that plays an issue in a browser");
+  web->add_option("DIR", args.Issue, "The issue directory")->required();
+  web->add_option("OUT", args.Out, "The site's folder (new, empty, or a site made before)")
+      ->required();
+  web->add_option("--player", args.Player, "The built web player's folder");
+  web->footer(WebFooter);
+  return web;
+}
+
+int RunWebCommand(const WebArgs& args, std::ostream& out, std::ostream& err) {
+  const auto candidates =
+      PlayerCandidates(args.Player, ToolDirectory(), fs::path(QUENDRAL_WEB_PLAYER_BUILD_DIR));
+  std::optional<fs::path> player;
+  std::string why;
+  for (const fs::path& candidate : candidates) {
+    std::error_code ec;
+    if (!args.Player.empty() || fs::exists(candidate / PlayerFileList, ec)) {
+      player = candidate;
+      break;
+    }
+  }
+  if (!player) {
+    err << "quendral-issue: the web player was not built (looked in";
+    for (const fs::path& candidate : candidates) err << " " << candidate.string();
+    err << "); build it with `cmake --preset wasm && cmake --build --preset wasm`, or give "
+           "--player DIR\n";
+    return ExitProblems;
+  }
+  if (const std::string error = WriteWebSite(args.Issue, *player, args.Out, out); !error.empty()) {
+    err << "quendral-issue: " << error << "\n";
+    return ExitProblems;
+  }
+  return ExitOk;
+}
+
+}  // namespace issue_tool
