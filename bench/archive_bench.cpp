@@ -26,7 +26,8 @@ struct Fixture {
 const Fixture& OneMebibyteIssue() {
   static const Fixture fixture = [] {
     Fixture f;
-    const fs::path base = fs::temp_directory_path() / ("quendral-bench-zip-" + std::to_string(getpid()));
+    const fs::path base =
+        fs::temp_directory_path() / ("quendral-bench-zip-" + std::to_string(getpid()));
     f.Directory = base / "ISSUE";
     f.Zip = base / "issue.zip";
     std::mt19937 random(1);

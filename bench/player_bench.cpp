@@ -22,8 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path BenchDirectory(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("quendral-bench-" + name + "-" +
-                                                    std::to_string(getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("quendral-bench-" + name + "-" + std::to_string(getpid()));
   fs::create_directories(dir);
   return dir;
 }
@@ -36,8 +36,8 @@ fs::path MenuAndPictureIssue() {
     issue::IssueWriter w;
     w.Label("MAINMENU");
     w.Record(0);
-    w.Record(issue::OpMenu, issue::MenuData("", {"A PICTURE", "^ QUIT"},
-                                            issue::FilledScreen(0xB1, 0x1E, "MENU")));
+    w.Record(issue::OpMenu,
+             issue::MenuData("", {"A PICTURE", "^ QUIT"}, issue::FilledScreen(0xB1, 0x1E, "MENU")));
     w.Label("PICTURE");
     w.Record(0);
     w.Record(issue::OpShowScreen, issue::FilledScreen(0xDB, 0x4F, "PICTURE"));

@@ -5,7 +5,9 @@
 
 namespace quendral {
 
-bool FileExists(std::string_view name) { return pc::DosFindFirst(name, 0xFF) == 0; }
+bool FileExists(std::string_view name) {
+  return pc::DosFindFirst(name, 0xFF) == 0;
+}
 
 void EraseIfExists(std::string_view name) {
   if (FileExists(name)) pc::CheckIo(pc::DosErase(name), "EraseIfExists");

@@ -16,13 +16,19 @@ void InitScreen() {
 
 void DetectVideoSegment() {
   VideoSegment = pc::BiosGetVideoMode() == pc::MonochromeTextMode ? pc::MonochromeTextSegment
-                                                                   : pc::ColourTextSegment;
+                                                                  : pc::ColourTextSegment;
 }
 
-void SetCursorShape(bool hidden) { pc::BiosSetCursorShape(hidden ? CursorHidden : CursorUnderline); }
+void SetCursorShape(bool hidden) {
+  pc::BiosSetCursorShape(hidden ? CursorHidden : CursorUnderline);
+}
 
-void HideCursor() { SetCursorShape(true); }
+void HideCursor() {
+  SetCursorShape(true);
+}
 
-void ShowCursor() { SetCursorShape(false); }
+void ShowCursor() {
+  SetCursorShape(false);
+}
 
 }  // namespace quendral

@@ -8,7 +8,9 @@ String255 RepeatChar(pc::Byte ch, std::int16_t n) {
   return result;
 }
 
-String255 Spaces(std::int16_t n) { return RepeatChar(' ', n); }
+String255 Spaces(std::int16_t n) {
+  return RepeatChar(' ', n);
+}
 
 String255 UpperCase(const String255& s) {
   String255 result = s;

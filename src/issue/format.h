@@ -41,10 +41,9 @@ enum Opcode : Byte {
 };
 
 constexpr std::int32_t ReadInt32(const Byte* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                   (static_cast<std::uint32_t>(p[1]) << 8) |
-                                   (static_cast<std::uint32_t>(p[2]) << 16) |
-                                   (static_cast<std::uint32_t>(p[3]) << 24));
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+      (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
 }
 
 constexpr void WriteInt32(Byte* p, std::int32_t value) {
@@ -68,7 +67,8 @@ inline LabelEntry DecodeLabelEntry(std::span<const Byte, LabelEntryBytes> entry)
   result.Record = ReadInt32(entry.data());
   result.Offset = ReadInt32(entry.data() + 4);
   result.DeclaredLength = entry[8];
-  const int length = result.DeclaredLength < LabelNameBytes ? result.DeclaredLength : LabelNameBytes;
+  const int length =
+      result.DeclaredLength < LabelNameBytes ? result.DeclaredLength : LabelNameBytes;
   result.Name = std::string_view(reinterpret_cast<const char*>(entry.data() + 9),
                                  static_cast<std::size_t>(length));
   return result;

@@ -29,7 +29,9 @@ int IssueWriter::RecordWithLength(Byte opcode, std::int32_t declared_length,
   return number;
 }
 
-void IssueWriter::Label(std::string_view name) { pending_.push_back({std::string(name), 0}); }
+void IssueWriter::Label(std::string_view name) {
+  pending_.push_back({std::string(name), 0});
+}
 
 void IssueWriter::RawLabel(std::int32_t record, std::int32_t offset, Byte name_length,
                            std::string_view name) {
@@ -70,7 +72,9 @@ void IssueWriter::WriteTo(const std::filesystem::path& directory) const {
   WriteFile(directory / "QUENDRAL.NDX", files.LabelIndex);
 }
 
-Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes ToBytes(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
 
 Bytes MenuData(std::string_view screen_line, std::initializer_list<std::string_view> choices,
                std::span<const Byte> picture) {
@@ -112,7 +116,8 @@ Bytes FilledScreen(Byte ch, Byte attribute, std::string_view text) {
 
 void WriteFile(const std::filesystem::path& path, std::span<const Byte> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 

@@ -29,7 +29,9 @@ struct Viewer {
   pc::TextFile List;
 };
 
-void OpenList(Viewer& v) { pc::CheckIo(pc::TextReset(v.List, ListFileName), "ViewList"); }
+void OpenList(Viewer& v) {
+  pc::CheckIo(pc::TextReset(v.List, ListFileName), "ViewList");
+}
 
 void ShowPage(Viewer& v) {
   pc::TextColor(7);
@@ -128,7 +130,8 @@ void ViewList(std::int32_t record) {
     pc::DosFile list;
     pc::CheckIo(pc::DosRewrite(list, ListFileName, 1), "ViewList");
     pc::CheckIo(
-        pc::DosWrite(list, std::span(RecordBuffer.Bytes).first(static_cast<std::size_t>(text_length))),
+        pc::DosWrite(list,
+                     std::span(RecordBuffer.Bytes).first(static_cast<std::size_t>(text_length))),
         "ViewList");
     pc::CheckIo(pc::DosClose(list), "ViewList");
   }

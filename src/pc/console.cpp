@@ -9,7 +9,9 @@
 namespace pc {
 namespace {
 
-ConsoleState& Con() { return PC.Console; }
+ConsoleState& Con() {
+  return PC.Console;
+}
 
 void ScrollUp() {
   auto& mem = PC.Video.Memory;
@@ -131,8 +133,12 @@ void WriteNumber(std::int32_t n) {
   PutString(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-void WriteLineEnd() { WriteString("\r\n"); }
+void WriteLineEnd() {
+  WriteString("\r\n");
+}
 
-void WriteStringUnchecked(std::string_view s) { PutString(s); }
+void WriteStringUnchecked(std::string_view s) {
+  PutString(s);
+}
 
 }  // namespace pc

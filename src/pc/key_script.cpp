@@ -16,15 +16,13 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 26> NamedKeys = {{
-    {"F1", true, 59},        {"F2", true, 60},     {"F3", true, 61},
-    {"F4", true, 62},        {"F5", true, 63},     {"F6", true, 64},
-    {"F7", true, 65},        {"F8", true, 66},     {"F9", true, 67},
-    {"F10", true, 68},       {"Home", true, 71},   {"Up", true, 72},
-    {"PgUp", true, 73},      {"Left", true, 75},   {"Right", true, 77},
-    {"End", true, 79},       {"Down", true, 80},   {"PgDn", true, 81},
-    {"Ins", true, 82},       {"Del", true, 83},    {"Enter", false, 13},
-    {"Esc", false, 27},      {"Tab", false, 9},    {"Backspace", false, 8},
-    {"Space", false, 32},    {"Comma", false, 44},
+    {"F1", true, 59},     {"F2", true, 60},     {"F3", true, 61},    {"F4", true, 62},
+    {"F5", true, 63},     {"F6", true, 64},     {"F7", true, 65},    {"F8", true, 66},
+    {"F9", true, 67},     {"F10", true, 68},    {"Home", true, 71},  {"Up", true, 72},
+    {"PgUp", true, 73},   {"Left", true, 75},   {"Right", true, 77}, {"End", true, 79},
+    {"Down", true, 80},   {"PgDn", true, 81},   {"Ins", true, 82},   {"Del", true, 83},
+    {"Enter", false, 13}, {"Esc", false, 27},   {"Tab", false, 9},   {"Backspace", false, 8},
+    {"Space", false, 32}, {"Comma", false, 44},
 }};
 
 // Decodes one UTF-8 character; nullopt if the bytes are not well-formed.
@@ -93,7 +91,9 @@ std::optional<ScriptKey> ParseKey(std::string_view word) {
   return std::nullopt;
 }
 
-bool IsScriptSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsScriptSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 

@@ -15,7 +15,7 @@
 namespace pc {
 
 struct ScriptKey {
-  bool IsBreak = false;   // a Ctrl-Break press
+  bool IsBreak = false;     // a Ctrl-Break press
   std::vector<Byte> Codes;  // the codes it puts in the keyboard buffer (1 or 2)
 };
 

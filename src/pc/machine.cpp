@@ -32,7 +32,9 @@ int ResetMachine(MachineConfig config) {
   return PC.Dos.CurrentDirectory ? DosOk : error;
 }
 
-int ParamCount() { return static_cast<int>(PC.ProgramArguments.size()); }
+int ParamCount() {
+  return static_cast<int>(PC.ProgramArguments.size());
+}
 
 std::string_view ParamStr(int index) {
   if (index < 1 || index > ParamCount()) return {};

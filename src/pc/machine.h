@@ -18,13 +18,13 @@
 namespace pc {
 
 struct MachineConfig {
-  std::string IssueDirectory = ".";  // the DOS current directory, when Volume is not given
+  std::string IssueDirectory = ".";     // the DOS current directory, when Volume is not given
   std::shared_ptr<Volume> IssueVolume;  // holds the DOS current directory, if given
-  bool Monochrome = false;           // BIOS mode 7 instead of 3
+  bool Monochrome = false;              // BIOS mode 7 instead of 3
   PrinterConfig Printer;
   KeyScript Keys;
-  LiveKeyboard* Live = nullptr;    // the real keyboard, after the script; none when headless
-  std::vector<FrameSink*> Sinks;   // front-end and snapshot writer
+  LiveKeyboard* Live = nullptr;   // the real keyboard, after the script; none when headless
+  std::vector<FrameSink*> Sinks;  // front-end and snapshot writer
   std::vector<std::string> ProgramArguments;
 };
 

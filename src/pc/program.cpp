@@ -7,9 +7,13 @@
 
 namespace pc {
 
-void Halt(int exit_code) { throw ProgramHalt{exit_code, false}; }
+void Halt(int exit_code) {
+  throw ProgramHalt{exit_code, false};
+}
 
-void HaltAfterFrame(int exit_code) { throw ProgramHalt{exit_code, true}; }
+void HaltAfterFrame(int exit_code) {
+  throw ProgramHalt{exit_code, true};
+}
 
 void RunError(int error, std::string_view place) {
   WriteStringUnchecked(fmt::format("Runtime error {} at {}\r\n", error, place));

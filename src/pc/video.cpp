@@ -4,9 +4,13 @@
 
 namespace pc {
 
-int BiosGetVideoMode() { return PC.Video.Mode; }
+int BiosGetVideoMode() {
+  return PC.Video.Mode;
+}
 
-void BiosSetCursorShape(std::uint16_t shape) { PC.Video.CursorShape = shape; }
+void BiosSetCursorShape(std::uint16_t shape) {
+  PC.Video.CursorShape = shape;
+}
 
 Byte PortIn(std::uint16_t port) {
   ++PC.Video.PortReads;
@@ -19,6 +23,8 @@ void PortOut(std::uint16_t port, Byte value) {
   if (port == ModeControlPort) PC.Video.ModeControl = value;
 }
 
-ScreenImage& TextMemory(std::uint16_t /*segment*/) { return PC.Video.Memory; }
+ScreenImage& TextMemory(std::uint16_t /*segment*/) {
+  return PC.Video.Memory;
+}
 
 }  // namespace pc

@@ -86,9 +86,9 @@ TEST(Frames, HeadlessRunWritesOneJsonLinePerWaitAndAtTheEnd) {
   const auto wait = nlohmann::ordered_json::parse(run.FrameLines[0]);
   std::vector<std::string> keys;
   for (const auto& item : wait.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "reason", "video", "text", "cursor",
-                                            "cursor_shape", "attr", "mode", "mode_control",
-                                            "snow", "bells"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"frame", "reason", "video", "text", "cursor", "cursor_shape",
+                                      "attr", "mode", "mode_control", "snow", "bells"}));
   EXPECT_EQ(wait["frame"], 1);
   EXPECT_EQ(wait["reason"], "wait");
   EXPECT_EQ(wait["video"].get<std::string>().size(), 8000u);
@@ -141,8 +141,8 @@ TEST(Frames, KeysFileAndBreak) {
   w.Record(issue::OpWaitKey);
   w.Record(issue::OpQuit);
   w.WriteTo(dir / "issue");
-  const auto run = RunReader({(dir / "issue").string(), "--headless", "--keys-file",
-                              (dir / "keys.txt").string()});
+  const auto run = RunReader(
+      {(dir / "issue").string(), "--headless", "--keys-file", (dir / "keys.txt").string()});
   EXPECT_EQ(run.ExitCode, 255);
   ASSERT_EQ(run.FrameLines.size(), 3u);
   const auto last = nlohmann::json::parse(run.FrameLines[2]);

@@ -51,11 +51,16 @@ std::string PageRow(const pc::Frame& f, int row) {
   std::string text = RunResult::Row(f, row).substr(17, 61);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
-std::string Status(const pc::Frame& f) { return RunResult::Row(f, 24).substr(3, 8); }
-std::string PageNumber(const pc::Frame& f) { return RunResult::Row(f, 22).substr(9, 3); }
+std::string Status(const pc::Frame& f) {
+  return RunResult::Row(f, 24).substr(3, 8);
+}
+std::string PageNumber(const pc::Frame& f) {
+  return RunResult::Row(f, 22).substr(9, 3);
+}
 
 TEST(ListViewer, PageLayoutKeepsTheFrameElsewhere) {
-  const RunResult run = RunIssue(ListIssue(issue::ListData(Lines(1, 22), "BACK")), testing_support::Keys("Esc X"));
+  const RunResult run =
+      RunIssue(ListIssue(issue::ListData(Lines(1, 22), "BACK")), testing_support::Keys("Esc X"));
   ASSERT_GE(run.Frames.size(), 2u);
   const pc::Frame& f = run.Frames[0];
   EXPECT_EQ(PageRow(f, 2), "line 1");
@@ -70,8 +75,17 @@ TEST(ListViewer, PageLayoutKeepsTheFrameElsewhere) {
   EXPECT_EQ(f.CursorColumn, 12);
   EXPECT_EQ(f.CursorRow, 24);
   // The frame's cells: rows 1, 23, 25, columns 1-16 and 79-80, row 24 beside the status.
-  for (auto [column, row] : {std::pair{1, 1}, {80, 1}, {16, 2}, {79, 2}, {80, 22}, {9, 22},
-                             {13, 22}, {1, 23}, {3, 24}, {12, 24}, {40, 25}}) {
+  for (auto [column, row] : {std::pair{1, 1},
+                             {80, 1},
+                             {16, 2},
+                             {79, 2},
+                             {80, 22},
+                             {9, 22},
+                             {13, 22},
+                             {1, 23},
+                             {3, 24},
+                             {12, 24},
+                             {40, 25}}) {
     const auto offset = static_cast<std::size_t>(pc::CellOffset(column, row));
     EXPECT_EQ(f.Video[offset], FrameChar) << column << "," << row;
     EXPECT_EQ(f.Video[offset + 1], FrameAttr) << column << "," << row;
@@ -106,8 +120,11 @@ TEST(ListViewer, PagingKeys) {
        "line 23", "2  ", none},
       {"an empty text", "", "", "", "", "1  ", none},
       {"70 characters show 61", std::string(70, 'x'), "", std::string(61, 'x'), "", "1  ", none},
-      {"colour codes take no column", "\x03" "4yellow\x03" "0grey\r\n", "", "yellowgrey", "",
-       "1  ", none},
+      {"colour codes take no column",
+       "\x03"
+       "4yellow\x03"
+       "0grey\r\n",
+       "", "yellowgrey", "", "1  ", none},
   };
   for (const auto& c : cases) {
     const RunResult run =
@@ -132,7 +149,10 @@ TEST(ListViewer, LettersDoNothingButArrowsRedraw) {
 }
 
 TEST(ListViewer, CodesColourTheLine) {
-  const RunResult run = RunIssue(ListIssue(issue::ListData("a\x03" "4b\x03" "Xc", "BACK")),
+  const RunResult run = RunIssue(ListIssue(issue::ListData("a\x03"
+                                                           "4b\x03"
+                                                           "Xc",
+                                                           "BACK")),
                                  testing_support::Keys(""));
   const pc::Frame& f = run.Last();
   EXPECT_EQ(PageRow(f, 2), "abc");
@@ -143,7 +163,8 @@ TEST(ListViewer, CodesColourTheLine) {
 
 TEST(ListViewer, TabsPastColumn80WrapOverTheFrame) {
   const std::string line = std::string(55, 'x') + "\t\t\t\t";  // 55 + 12 columns from column 18
-  const RunResult run = RunIssue(ListIssue(issue::ListData(line, "BACK")), testing_support::Keys(""));
+  const RunResult run =
+      RunIssue(ListIssue(issue::ListData(line, "BACK")), testing_support::Keys(""));
   const pc::Frame& f = run.Last();
   EXPECT_EQ(RunResult::Row(f, 3).substr(0, 4), "    ");  // over the frame, columns 1 to 4
   EXPECT_EQ(f.Video[static_cast<std::size_t>(pc::CellOffset(5, 3))], FrameChar);
@@ -162,9 +183,19 @@ TEST(ListViewer, LeavingJumpsToTheReturnLabel) {
       {"Esc", issue::ListData("t", "BACK"), "Esc X", "BACK", 0},
       {"Home: back, then the main menu", issue::ListData("t", "BACK"), "Home X", "MAINMENU", 0},
       {"F10: back, then the end", issue::ListData("t", "BACK"), "F10", "", 0},
-      {"two separators", data("t\x01" "BA\x01" "CK"), "Esc X", "", 124},
-      {"label up to a 13", data("t\x01" "BACK\r\nxx"), "Esc X", "BACK", 0},
-      {"40-byte label cut to 30", data("t\x01" "BACK" + std::string(26, ' ') + "0123456789"),
+      {"two separators",
+       data("t\x01"
+            "BA\x01"
+            "CK"),
+       "Esc X", "", 124},
+      {"label up to a 13",
+       data("t\x01"
+            "BACK\r\nxx"),
+       "Esc X", "BACK", 0},
+      {"40-byte label cut to 30",
+       data("t\x01"
+            "BACK" +
+            std::string(26, ' ') + "0123456789"),
        "Esc X", "BACK", 0},
       {"a final separator: an empty label", data("t\x01"), "Esc", "", 124},
       {"no separator: the whole data is text", data("BACK"), "Esc", "", 124},
@@ -181,14 +212,18 @@ TEST(ListViewer, LeavingJumpsToTheReturnLabel) {
 
 TEST(ListViewer, UnknownLabelGoesOnAtRecord2) {
   // Record 2 sets the frame, record 3 is the list again: the list shows once more.
-  const RunResult run = RunIssue(ListIssue(issue::ListData("t", "NOWHERE")), testing_support::Keys("Esc"));
+  const RunResult run =
+      RunIssue(ListIssue(issue::ListData("t", "NOWHERE")), testing_support::Keys("Esc"));
   EXPECT_EQ(run.ExitCode, 124);
   ASSERT_EQ(run.Frames.size(), 2u);
   EXPECT_EQ(PageRow(run.Frames[1], 2), "t");
 }
 
 TEST(ListViewer, PrintingSendsEveryLineThenShowsPage1) {
-  const std::string text = Lines(1, 50, "\r\n") + "\x03" "4coded\tline\r\n" + std::string(255, 'w');
+  const std::string text = Lines(1, 50, "\r\n") +
+                           "\x03"
+                           "4coded\tline\r\n" +
+                           std::string(255, 'w');
   const RunResult run = RunIssue(ListIssue(issue::ListData(text, "BACK")),
                                  testing_support::Keys("Enter Enter Ctrl-P"));
   EXPECT_EQ(run.Printed, text + "\r\n");
@@ -197,7 +232,8 @@ TEST(ListViewer, PrintingSendsEveryLineThenShowsPage1) {
 }
 
 TEST(ListViewer, PrintingAnEmptyTextSendsOneEmptyLine) {
-  const RunResult run = RunIssue(ListIssue(issue::ListData("", "BACK")), testing_support::Keys("Ctrl-P"));
+  const RunResult run =
+      RunIssue(ListIssue(issue::ListData("", "BACK")), testing_support::Keys("Ctrl-P"));
   EXPECT_EQ(run.Printed, "\r\n");
   EXPECT_EQ(run.ExitCode, 124);
 }

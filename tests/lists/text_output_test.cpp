@@ -20,8 +20,12 @@ TEST(ShowText, WritesEveryByteThroughTheConsole) {
   };
   const Case cases[] = {
       {"AB\r\nC", 2, 1, "C"},
-      {"AB\nC", 2, 3, "C"},           // a lone line feed keeps the column
-      {"A\tB\x03" "C", 1, 1, "A\tB\x03" "C"},  // TAB and 3 are glyphs here
+      {"AB\nC", 2, 3, "C"},  // a lone line feed keeps the column
+      {"A\tB\x03"
+       "C",
+       1, 1,
+       "A\tB\x03"
+       "C"},  // TAB and 3 are glyphs here
       {"\x1B[2J", 1, 1, "\x1B[2J"},
       {std::string(85, 'x'), 2, 1, "xxxxx "},
   };
@@ -32,8 +36,8 @@ TEST(ShowText, WritesEveryByteThroughTheConsole) {
     w.Record(issue::OpQuit);
     const RunResult run = testing_support::RunIssue(w, testing_support::Keys("A"));
     ASSERT_EQ(run.Frames.size(), 2u);
-    EXPECT_EQ(RunResult::Row(run.Frames[0], c.Row).substr(static_cast<std::size_t>(c.Column - 1),
-                                                          c.Expected.size()),
+    EXPECT_EQ(RunResult::Row(run.Frames[0], c.Row)
+                  .substr(static_cast<std::size_t>(c.Column - 1), c.Expected.size()),
               c.Expected)
         << c.Text;
     EXPECT_EQ(RunResult::Attr(run.Frames[0], 1, 1), 0x0F);
@@ -62,29 +66,58 @@ using ColourLineTest = PcTest;
 
 TEST_F(ColourLineTest, CodesTabsAndTheLineEndMark) {
   struct Case {
-    std::string Line;       // written from column 1 in light grey
-    std::string Shown;      // columns 1.. afterwards
+    std::string Line;   // written from column 1 in light grey
+    std::string Shown;  // columns 1.. afterwards
     std::vector<pc::Byte> Attributes;
     int CursorColumn;
   };
   const Case cases[] = {
-      {"X\x03" "4Y\x0E", "XY", {0x07, 0x0E}, 3},
-      {"X\x03" "AY\x0E", "XY", {0x07, 0x07}, 3},  // a code with a letter is dropped whole
-      {"\x0E" "AB\x0E", "\x0E" "AB", {0x07, 0x07, 0x07}, 4},  // a 14 at position 1 shows
+      {"X\x03"
+       "4Y\x0E",
+       "XY",
+       {0x07, 0x0E},
+       3},
+      {"X\x03"
+       "AY\x0E",
+       "XY",
+       {0x07, 0x07},
+       3},  // a code with a letter is dropped whole
+      {"\x0E"
+       "AB\x0E",
+       "\x0E"
+       "AB",
+       {0x07, 0x07, 0x07},
+       4},  // a 14 at position 1 shows
       {"A\tB\x0E", "A   B", {0x07, 0x07, 0x07, 0x07, 0x07}, 6},
-      {"A\x03\x0E" "B\x0E", "AB", {0x07, 0x07}, 3},  // a code's second byte does not end it
-      {"A\x03\x0E", "A ", {0x07, 0x07}, 2},           // a code over the final mark ends it
-      {"\x03" "9R\x03" "0G\x0E" "Z", "RG ", {0x0C, 0x07, 0x07}, 3},
-      {"AB\x0E" "CD\x0E", "AB  ", {0x07, 0x07}, 3},
+      {"A\x03\x0E"
+       "B\x0E",
+       "AB",
+       {0x07, 0x07},
+       3},                                   // a code's second byte does not end it
+      {"A\x03\x0E", "A ", {0x07, 0x07}, 2},  // a code over the final mark ends it
+      {"\x03"
+       "9R\x03"
+       "0G\x0E"
+       "Z",
+       "RG ",
+       {0x0C, 0x07, 0x07},
+       3},
+      {"AB\x0E"
+       "CD\x0E",
+       "AB  ",
+       {0x07, 0x07},
+       3},
   };
   for (const auto& c : cases) {
     Reset("");
     pc::TextColor(7);
     pc::TextBackground(2);
-    quendral::WriteColourLine(std::span(reinterpret_cast<const pc::Byte*>(c.Line.data()), c.Line.size()));
+    quendral::WriteColourLine(
+        std::span(reinterpret_cast<const pc::Byte*>(c.Line.data()), c.Line.size()));
     EXPECT_EQ(RowText(1).substr(0, c.Shown.size()), c.Shown) << c.Line;
     for (std::size_t i = 0; i < c.Attributes.size(); ++i) {
-      EXPECT_EQ(AttrAt(static_cast<int>(i) + 1, 1), c.Attributes[i]) << c.Line << " column " << i + 1;
+      EXPECT_EQ(AttrAt(static_cast<int>(i) + 1, 1), c.Attributes[i])
+          << c.Line << " column " << i + 1;
     }
     EXPECT_EQ(pc::PC.Console.CursorColumn, c.CursorColumn) << c.Line;
     EXPECT_EQ(pc::PC.Console.TextAttr & 0x70, 0) << "background black";

@@ -21,7 +21,7 @@ IssueWriter MenuIssue(const Bytes& menu, const std::vector<std::string>& targets
   w.Record(issue::OpSetHelpScreen, issue::FilledScreen('H', 0x4F));  // 1
   w.Record(issue::OpClearScreen);                                    // 2
   w.Record(issue::OpMenu, menu);                                     // 3
-  w.Record(issue::OpQuit);                                           // 4: an unmatched jump's record 2 goes on here
+  w.Record(issue::OpQuit);  // 4: an unmatched jump's record 2 goes on here
   for (const std::string& target : targets) {
     w.Label(target);
     w.Record(0);
@@ -46,13 +46,14 @@ std::vector<std::string> Words(const RunResult& run) {
   return words;
 }
 
-const std::vector<std::string> Targets = {"ALPHA", "ENTER", "ESCAPE", "UP",  "DOWN",
+const std::vector<std::string> Targets = {"ALPHA", "ENTER", "ESCAPE",   "UP",    "DOWN",
                                           "SEMI",  "LOWER", "MAINMENU", "FSEVEN"};
 
 Bytes StandardMenu(std::string_view screen_line) {
-  return issue::MenuData(screen_line, {"A ALPHA", "< ENTER", "^ ESCAPE", "- UP", "+ DOWN",
-                                       "; SEMI", "a LOWER", "A DUPLICATE"},
-                         issue::FilledScreen('P', 0x1F));
+  return issue::MenuData(
+      screen_line,
+      {"A ALPHA", "< ENTER", "^ ESCAPE", "- UP", "+ DOWN", "; SEMI", "a LOWER", "A DUPLICATE"},
+      issue::FilledScreen('P', 0x1F));
 }
 
 TEST(Menu, KeysChooseLines) {
@@ -62,7 +63,7 @@ TEST(Menu, KeysChooseLines) {
   };
   const Case cases[] = {
       {"A X", {"picture", "ALPHA"}},
-      {"a X", {"picture", "ALPHA"}},   // a letter typed alone is upper-cased
+      {"a X", {"picture", "ALPHA"}},  // a letter typed alone is upper-cased
       {"Enter X", {"picture", "ENTER"}},
       {"< X", {"picture", "ENTER"}},
       {"Esc X", {"picture", "ESCAPE"}},
@@ -73,14 +74,15 @@ TEST(Menu, KeysChooseLines) {
       {"+ X", {"picture", "DOWN"}},
       {"F1 Z X", {"picture", "help", "SEMI"}},  // after the help, the semicolon line
       {"; X", {"picture", "SEMI"}},
-      {"F2 X", {"picture", "ENTER"}},           // scan code 60 is "<"
+      {"F2 X", {"picture", "ENTER"}},              // scan code 60 is "<"
       {"B A X", {"picture", "picture", "ALPHA"}},  // no line: redraw and wait again
-      {"F10", {"picture"}},                    // "^" line: the jump is made, then the end
-      {"Home X", {"picture", "MAINMENU"}},     // the "^" jump, then the main-menu jump
-      {"Q,A X", {"picture", "ALPHA"}},         // of two keys typed together the second wins
+      {"F10", {"picture"}},                        // "^" line: the jump is made, then the end
+      {"Home X", {"picture", "MAINMENU"}},         // the "^" jump, then the main-menu jump
+      {"Q,A X", {"picture", "ALPHA"}},             // of two keys typed together the second wins
   };
   for (const auto& c : cases) {
-    const RunResult run = RunIssue(MenuIssue(StandardMenu(""), Targets), testing_support::Keys(c.Keys));
+    const RunResult run =
+        RunIssue(MenuIssue(StandardMenu(""), Targets), testing_support::Keys(c.Keys));
     auto words = Words(run);
     EXPECT_EQ(words, c.Frames) << c.Keys;
     EXPECT_EQ(run.ExitCode, 0) << c.Keys;
@@ -93,7 +95,8 @@ TEST(Menu, NulMeansNoPictureAndTheScreenStays) {
   EXPECT_EQ(Words(run), (std::vector<std::string>{"blank", "blank", "ALPHA"}));
   // "NUL " or "nul" is not NUL: the picture is shown.
   for (const char* line : {"NUL ", "nul", ""}) {
-    const RunResult shown = RunIssue(MenuIssue(StandardMenu(line), Targets), testing_support::Keys("A X"));
+    const RunResult shown =
+        RunIssue(MenuIssue(StandardMenu(line), Targets), testing_support::Keys("A X"));
     EXPECT_EQ(Words(shown).front(), "picture") << line;
   }
 }
@@ -101,7 +104,8 @@ TEST(Menu, NulMeansNoPictureAndTheScreenStays) {
 TEST(Menu, FlagsWithoutACaretLineWaitForAMatchingKey) {
   const Bytes menu = issue::MenuData("NUL", {"A ALPHA"});
   for (const char* keys : {"F10 Esc A", "Home A X"}) {
-    const RunResult run = RunIssue(MenuIssue(menu, {"ALPHA", "MAINMENU"}), testing_support::Keys(keys));
+    const RunResult run =
+        RunIssue(MenuIssue(menu, {"ALPHA", "MAINMENU"}), testing_support::Keys(keys));
     EXPECT_EQ(run.ExitCode, 0) << keys;
     if (keys[0] == 'F') {
       // F10, Esc: only redraws; A: the jump is made, then the run ends.
@@ -167,7 +171,10 @@ TEST(Menu, LineRules) {
       {"one-character line: an empty label", "\r\nA\r\n", "A", "", 124},
       {"position 2 is skipped", "\r\nAXALPHA\r\n", "A X", "ALPHA", 0},
       {"lines ending in LF alone are one line", "\nA ALPHA\n", "A", "", 124},
-      {"byte 26 ends the text", "\r\n\x1A" "A ALPHA\r\n", "A", "", 124},
+      {"byte 26 ends the text",
+       "\r\n\x1A"
+       "A ALPHA\r\n",
+       "A", "", 124},
       {"CR alone ends lines", "\rA ALPHA\r", "A X", "ALPHA", 0},
       {"only a screen line", "", "A B", "", 124},
       {"an empty line is never chosen", "\r\n\r\nA ALPHA", "A X", "ALPHA", 0},
@@ -176,7 +183,8 @@ TEST(Menu, LineRules) {
   for (const auto& c : cases) {
     Bytes data = issue::FilledScreen('P', 0x1F);
     data.insert(data.end(), c.Text.begin(), c.Text.end());
-    const RunResult run = RunIssue(MenuIssue(data, {"ALPHA", "BETA"}), testing_support::Keys(c.Keys));
+    const RunResult run =
+        RunIssue(MenuIssue(data, {"ALPHA", "BETA"}), testing_support::Keys(c.Keys));
     EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Name;
     const auto words = Words(run);
     ASSERT_FALSE(words.empty()) << c.Name;
@@ -208,7 +216,8 @@ TEST(Menu, TemporaryFileThatIsALinkIsRefused) {
   TempDir elsewhere;
   issue::WriteFile(elsewhere / "victim", issue::ToBytes("keep"));
   std::filesystem::create_symlink(elsewhere / "victim", dir / "QUENDRAL.$$$");
-  const RunResult run = RunIssue(MenuIssue(StandardMenu("NUL"), Targets), testing_support::Keys("A X"), &dir);
+  const RunResult run =
+      RunIssue(MenuIssue(StandardMenu("NUL"), Targets), testing_support::Keys("A X"), &dir);
   EXPECT_EQ(run.ExitCode, 5);
   EXPECT_EQ(elsewhere.Read("victim"), "keep");
 }

@@ -40,7 +40,7 @@ std::vector<std::string> Screens(const RunResult& run) {
   for (const auto& f : run.Frames) {
     const std::string row = RunResult::Row(f, 1);
     shown.push_back(row[0] == 'H' || row[0] == 'P' ? std::string(1, row[0])
-                                                    : row.substr(0, row.find(' ')));
+                                                   : row.substr(0, row.find(' ')));
   }
   return shown;
 }
@@ -53,14 +53,14 @@ TEST(WaitForKey, KeysOnAPicture) {
   };
   const Case cases[] = {
       {"A Z", {"P", "AFTER", ""}, 0},
-      {"F10", {"P", ""}, 0},                      // the run ends after the record
-      {"Home Z", {"P", "MENU", ""}, 0},           // the label's own record runs next
-      {"F1 A Z Y", {"P", "H", "P", "AFTER", ""}, 0},  // the key closing help is dropped
+      {"F10", {"P", ""}, 0},                           // the run ends after the record
+      {"Home Z", {"P", "MENU", ""}, 0},                // the label's own record runs next
+      {"F1 A Z Y", {"P", "H", "P", "AFTER", ""}, 0},   // the key closing help is dropped
       {"F1 F1 A Z", {"P", "H", "P", "AFTER", ""}, 0},  // F1 closes help too
-      {"; Z", {"P", "AFTER", ""}, 0},             // semicolon alone sets nothing
+      {"; Z", {"P", "AFTER", ""}, 0},                  // semicolon alone sets nothing
       {"D Z", {"P", "AFTER", ""}, 0},
       {"G Z", {"P", "AFTER", ""}, 0},
-      {"A,D", {"P", ""}, 0},                      // D as a second code acts as F10
+      {"A,D", {"P", ""}, 0},  // D as a second code acts as F10
       {"A,G Z", {"P", "MENU", ""}, 0},
       {"A,; X Z Y", {"P", "H", "P", "AFTER", ""}, 0},
       {"Up Z", {"P", "AFTER", ""}, 0},

@@ -82,7 +82,7 @@ TEST_F(ConsoleTest, BreakActsAtTheNextTextOutput) {
   }
   EXPECT_EQ(exit_code, 255);
   EXPECT_EQ(RowText(1).substr(0, 3), "^C ");  // nothing else was written
-  EXPECT_EQ(pc::PC.Keyboard.Count, 0u);     // the waiting keys are gone
+  EXPECT_EQ(pc::PC.Keyboard.Count, 0u);       // the waiting keys are gone
   EXPECT_EQ(pc::PC.Console.CursorRow, 2);
 }
 

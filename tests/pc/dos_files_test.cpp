@@ -1,7 +1,7 @@
 #include "pc/dos_files.h"
 
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -40,10 +40,12 @@ TEST_F(DosFilesTest, TextLinesFollowTheLineRules) {
   };
   const Case cases[] = {
       {"A\rB\r\nC", {"A", "B", "C", ""}},
-      {"A\nB\rC", {"A\nB", "C", ""}},        // a lone line feed is part of the line
+      {"A\nB\rC", {"A\nB", "C", ""}},  // a lone line feed is part of the line
       {"A\r\rB", {"A", "", "B"}},
-      {"A\r\n\nB", {"A", "\nB"}},            // one line feed belongs to the line end
-      {"A\x1A" "B\rC", {"A", "", ""}},       // byte 26 ends the text
+      {"A\r\n\nB", {"A", "\nB"}},  // one line feed belongs to the line end
+      {"A\x1A"
+       "B\rC",
+       {"A", "", ""}},  // byte 26 ends the text
       {std::string(300, 'x') + "\rY", {std::string(255, 'x'), "Y"}},
       {"", {"", ""}},
   };
@@ -60,7 +62,7 @@ TEST_F(DosFilesTest, TextEofLooksAtTheNextByte) {
   EXPECT_FALSE(pc::TextEof(text));
   pc::String255 line;
   pc::TextReadLine(text, line);
-  EXPECT_TRUE(pc::TextEof(text));  // the next byte is 26
+  EXPECT_TRUE(pc::TextEof(text));              // the next byte is 26
   ASSERT_EQ(pc::TextReset(text, "T.TXT"), 0);  // reopening starts again
   EXPECT_FALSE(pc::TextEof(text));
 }
@@ -109,9 +111,9 @@ TEST_F(DosFilesTest, AccessRules) {
   EXPECT_EQ(pc::DosErase("SUB"), pc::DosAccessDenied);
   EXPECT_EQ(pc::DosReset(file, "MISSING", 1), pc::DosFileNotFound);
   EXPECT_EQ(pc::DosReset(file, "NOSUCH\\FILE", 1), pc::DosPathNotFound);
-  EXPECT_EQ(pc::DosFindFirst("SUB", 0xFF), 0);        // a directory exists
+  EXPECT_EQ(pc::DosFindFirst("SUB", 0xFF), 0);  // a directory exists
   EXPECT_NE(pc::DosFindFirst("MISSING", 0xFF), 0);
-  EXPECT_NE(pc::DosFindFirst("R?.BIN", 0xFF), 0);     // no patterns
+  EXPECT_NE(pc::DosFindFirst("R?.BIN", 0xFF), 0);  // no patterns
 }
 
 TEST_F(DosFilesTest, CreatingNeverFollowsASymbolicLink) {

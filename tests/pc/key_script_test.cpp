@@ -41,9 +41,9 @@ TEST(KeyScript, ParsesKeysAndSteps) {
       {"Ctrl-A Ctrl-P Ctrl-Z", "1 16 26"},
       {"Code:0 Code:007 Code:255 Scan:59", "0 7 255 0.59"},
       {"Break A,Break", "B 65,B"},
-      {"\xC3\xA9", "130"},          // é
-      {"\xE2\x95\x94", "201"},      // ╔
-      {"\xC2\xA0", "255"},          // no-break space
+      {"\xC3\xA9", "130"},      // é
+      {"\xE2\x95\x94", "201"},  // ╔
+      {"\xC2\xA0", "255"},      // no-break space
       {"Esc,Enter\nF2", "27,13 0.60"},
   };
   for (const auto& c : cases) {
@@ -54,10 +54,22 @@ TEST(KeyScript, ParsesKeysAndSteps) {
 }
 
 TEST(KeyScript, RejectsBadKeys) {
-  const char* bad[] = {"AB",        "f1",      "F11",     ",",       "A,",      ",A",
-                       "A,,B",      "Code:256", "Code:",  "Code:-1", "Scan:x",  "Ctrl-a",
-                       "\xE2\x98\xBA" /* ☺ is a glyph, not a key */, "\xE2\x82\xAC" /* € */,
-                       "\xC3",      "break"};
+  const char* bad[] = {"AB",
+                       "f1",
+                       "F11",
+                       ",",
+                       "A,",
+                       ",A",
+                       "A,,B",
+                       "Code:256",
+                       "Code:",
+                       "Code:-1",
+                       "Scan:x",
+                       "Ctrl-a",
+                       "\xE2\x98\xBA" /* ☺ is a glyph, not a key */,
+                       "\xE2\x82\xAC" /* € */,
+                       "\xC3",
+                       "break"};
   for (const char* script : bad) {
     auto parsed = pc::ParseKeyScript(script);
     ASSERT_TRUE(std::holds_alternative<pc::KeyScriptError>(parsed)) << script;

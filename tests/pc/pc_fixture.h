@@ -22,7 +22,8 @@ class PcTest : public ::testing::Test {
   static std::string RowText(int row) {
     std::string text;
     for (int column = 1; column <= 80; ++column) {
-      text.push_back(static_cast<char>(pc::PC.Video.Memory[static_cast<std::size_t>(pc::CellOffset(column, row))]));
+      text.push_back(static_cast<char>(
+          pc::PC.Video.Memory[static_cast<std::size_t>(pc::CellOffset(column, row))]));
     }
     return text;
   }

@@ -50,13 +50,13 @@ TEST(Labels, GotoNamesAndTheRecordThatRunsNext) {
   };
   for (const auto& c : cases) {
     IssueWriter w;
-    w.Record(issue::OpWaitKey);          // 1
-    Marker(w, "TWO");                    // 2, 3
+    w.Record(issue::OpWaitKey);           // 1
+    Marker(w, "TWO");                     // 2, 3
     w.Record(issue::OpGoto, c.GotoData);  // 4
-    w.Record(issue::OpQuit);             // 5: never reached by a jump
-    w.Record(0);                         // 6: the label's own record
-    Marker(w, "L");                      // 7, 8
-    w.Record(issue::OpQuit);             // 9
+    w.Record(issue::OpQuit);              // 5: never reached by a jump
+    w.Record(0);                          // 6: the label's own record
+    Marker(w, "L");                       // 7, 8
+    w.Record(issue::OpQuit);              // 9
     for (const auto& [name, record] : c.Labels) {
       w.RawLabel(record, w.OffsetOf(record), static_cast<issue::Byte>(name.size()), name);
     }
@@ -91,9 +91,9 @@ TEST(Labels, HomeWithoutAMainMenuLabelRunsRecord1) {
 TEST(Labels, LongAndOddEntries) {
   IssueWriter w;
   w.Record(issue::OpGoto, issue::GotoData("ABCDEFGHIJKLMNOPQRST"));  // 1
-  w.Record(issue::OpQuit);                                            // 2
-  w.Record(0);                                                        // 3
-  Marker(w, "FOUND");                                                 // 4, 5
+  w.Record(issue::OpQuit);                                           // 2
+  w.Record(0);                                                       // 3
+  Marker(w, "FOUND");                                                // 4, 5
   w.Record(issue::OpQuit);
   w.RawLabel(3, 0, 200, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");  // length above 20: its 20 bytes
   const RunResult run = RunIssue(w, testing_support::Keys("A"));

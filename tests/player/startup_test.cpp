@@ -30,7 +30,8 @@ TEST(Startup, BannerIsWrittenAtTheCursorAboveTheIssueCheck) {
   EXPECT_EQ(run.LastRow(1), std::string(80, ' '));
   EXPECT_EQ(run.LastRow(2), std::string(80, '\xDF'));
   EXPECT_EQ(run.LastRow(3), " The Quendral Magazine Software v1.10" + std::string(43, ' '));
-  EXPECT_EQ(run.LastRow(4), " (C) Quendral Publishing. All rights reserved." + std::string(34, ' '));
+  EXPECT_EQ(run.LastRow(4),
+            " (C) Quendral Publishing. All rights reserved." + std::string(34, ' '));
   EXPECT_EQ(run.LastRow(5), std::string(80, '\xDC'));
   for (int row = 2; row <= 5; ++row) {
     EXPECT_EQ(RunResult::Attr(run.Last(), 1, row), 0x1F);
@@ -68,9 +69,15 @@ TEST(Startup, SnowSwitch) {
     bool Snow;
   };
   const Case cases[] = {
-      {{}, false},          {{"-S"}, true},         {{"/s"}, true},
-      {{"-s"}, true},       {{"a", "b", "-S"}, true}, {{"-SNOW"}, false},
-      {{"S"}, false},       {{"-S "}, false},       {{"-S", "/S"}, true},
+      {{}, false},
+      {{"-S"}, true},
+      {{"/s"}, true},
+      {{"-s"}, true},
+      {{"a", "b", "-S"}, true},
+      {{"-SNOW"}, false},
+      {{"S"}, false},
+      {{"-S "}, false},
+      {{"-S", "/S"}, true},
       {{"-Sxxxxxxxxxx"}, false},
   };
   for (const auto& c : cases) {
@@ -107,7 +114,8 @@ TEST(Startup, QuitRecordShutsDownCleanly) {
 
 TEST(MainLoop, RecordsWithoutAnActionArePassedOver) {
   IssueWriter w;
-  for (int op : {0, 13, 15, 17, 99, 255}) w.Record(static_cast<issue::Byte>(op), std::string_view("data"));
+  for (int op : {0, 13, 15, 17, 99, 255})
+    w.Record(static_cast<issue::Byte>(op), std::string_view("data"));
   w.Record(issue::OpQuitAlt);
   const RunResult run = RunIssue(w, {});
   EXPECT_EQ(run.ExitCode, 0);

@@ -46,12 +46,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::string TempDir::Read(const std::string& name) const { return ReadWhole(path_ / name); }
+std::string TempDir::Read(const std::string& name) const {
+  return ReadWhole(path_ / name);
+}
 
 std::string RunResult::Row(const pc::Frame& frame, int row) {
   std::string text;
   for (int column = 1; column <= pc::ScreenColumns; ++column) {
-    text.push_back(static_cast<char>(frame.Video[static_cast<std::size_t>(pc::CellOffset(column, row))]));
+    text.push_back(
+        static_cast<char>(frame.Video[static_cast<std::size_t>(pc::CellOffset(column, row))]));
   }
   return text;
 }

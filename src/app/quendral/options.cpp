@@ -11,8 +11,8 @@ namespace {
 constexpr std::string_view Version = "quendral 1.10.0";
 
 constexpr std::array<std::string_view, 7> ValueOptions = {
-    "--issue", "--printer", "--keys", "--keys-file", "--snapshots", "--folder",
-    "--max-unpacked-mib"};
+    "--issue",  "--printer",         "--keys", "--keys-file", "--snapshots",
+    "--folder", "--max-unpacked-mib"};
 
 bool TakesValue(std::string_view option) {
   return std::find(ValueOptions.begin(), ValueOptions.end(), option) != ValueOptions.end();
@@ -51,9 +51,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
 
-  CLI::App app{"The Quendral Magazine Software: plays an issue (QUENDRAL.DAT, .ND1, .NDX) on "
-               "an 80x25 text screen.",
-               "quendral"};
+  CLI::App app{
+      "The Quendral Magazine Software: plays an issue (QUENDRAL.DAT, .ND1, .NDX) on "
+      "an 80x25 text screen.",
+      "quendral"};
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.footer(
       "Words that begin with one '-' (such as -S, the snow check) and every word after '--' are\n"
@@ -65,15 +66,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                  "Issue directory (the DOS current directory), or an archive that holds one")
       ->type_name("DIR");
   app.add_flag("--mono", options.Mono, "Monochrome display (BIOS mode 7)");
-  app.add_option("--printer", options.Printer, "Where LPT1 output is appended")
-      ->type_name("PATH");
+  app.add_option("--printer", options.Printer, "Where LPT1 output is appended")->type_name("PATH");
   auto* keys = app.add_option("--keys", options.Keys, "Keyboard script")->type_name("SCRIPT");
   auto* keys_file =
       app.add_option("--keys-file", options.KeysFile, "Keyboard script file")->type_name("FILE");
   keys->excludes(keys_file);
   app.add_flag("--headless", options.Headless, "No terminal: the screen lives in memory only");
-  app.add_option("--snapshots", options.Snapshots, "Write frames as JSON Lines")
-      ->type_name("FILE");
+  app.add_option("--snapshots", options.Snapshots, "Write frames as JSON Lines")->type_name("FILE");
   app.add_option("--folder", options.Folder, "The issue's folder in an archive that holds several")
       ->type_name("NAME");
   app.add_option("--max-unpacked-mib", options.MaxUnpackedMib,
