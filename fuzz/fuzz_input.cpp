@@ -18,7 +18,8 @@ class Cursor {
     return value;
   }
   Bytes Field() {
-    const std::size_t length = std::min<std::size_t>(Number(4), rest_.size());
+    const std::uint32_t declared = Number(4);  // before rest_.size(): Number consumes
+    const std::size_t length = std::min<std::size_t>(declared, rest_.size());
     Bytes bytes(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(length));
     rest_ = rest_.subspan(length);
     return bytes;
