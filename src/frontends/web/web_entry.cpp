@@ -4,10 +4,11 @@
 // Printer output (LPT1) is appended to PrinterPath in the page's memory file system.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,11 @@ EMSCRIPTEN_KEEPALIVE int quendral_web_play(int monochrome, const char* arguments
   config.Printer = pc::PrinterConfig{PrinterPath, false};
   config.Live = &page;
   config.Sinks.push_back(&page);
-  std::istringstream lines(arguments != nullptr ? arguments : "");
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) config.ProgramArguments.push_back(line);
+  std::string_view rest = arguments != nullptr ? arguments : "";
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    if (end > 0) config.ProgramArguments.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
   }
   const int exit_code = headless::RunReader(std::move(config));
   playing = false;

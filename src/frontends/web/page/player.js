@@ -216,9 +216,10 @@
   ['pick-files', 'pick-folder'].forEach(function (id) {
     var input = document.getElementById(id);
     input.addEventListener('change', function () {
-      if (wasmModule === null || input.files.length === 0) return;
-      QuendralIssueLoader.fromFileList(input.files).then(play);
+      var chosen = Array.from(input.files);  // the list empties when the input is reset
       input.value = '';
+      if (wasmModule === null || chosen.length === 0) return;
+      QuendralIssueLoader.fromFileList(chosen).then(play);
     });
   });
   zoomSelect.addEventListener('change', function () {
@@ -251,6 +252,7 @@
       type: function (script) { String(script).split(/\s+/).filter(Boolean).forEach(typeStep); },
       readCell: function (column, row) { return screen.readCell(column, row); },
       zoom: function () { return screen.zoom; },
+      screen: function () { return screen; },
       printerBytes: function () { return Array.from(printerBytes()); },
       printerText: function () { return printerText(printerBytes()); }
     };

@@ -1,0 +1,145 @@
+// Helpers of the browser tests: where the built pieces are, a static file server, Debian's
+// chromium driven headless through playwright-core, and the native reader's frames of the
+// same issue and keys.
+'use strict';
+
+const { execFileSync, spawnSync } = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+
+const SkipStatus = 77;  // CTest's SKIP_RETURN_CODE for these tests
+
+const repo = path.resolve(__dirname, '..', '..');
+const paths = {
+  player: process.env.QUENDRAL_WEB_PLAYER || path.join(repo, 'build', 'wasm', 'web-player'),
+  reader: process.env.QUENDRAL_READER || path.join(repo, 'build', 'debug', 'src', 'app', 'quendral', 'quendral'),
+  issueTool: process.env.QUENDRAL_ISSUE_TOOL ||
+             path.join(repo, 'build', 'debug', 'src', 'tools', 'issue', 'quendral-issue'),
+  demo: process.env.QUENDRAL_DEMO || path.join(repo, 'build', 'debug', 'demo'),
+  chromium: process.env.CHROMIUM || '/usr/bin/chromium',
+};
+
+// Ends the process with the skip status when something the tests need was not built.
+function skipUnlessBuilt() {
+  const needed = [
+    [path.join(paths.player, 'quendral-web.wasm'), 'the web player (cmake --preset wasm)'],
+    [paths.chromium, 'chromium (apt-get install chromium)'],
+    [paths.reader, 'the native reader (debug preset)'],
+    [paths.issueTool, 'quendral-issue (debug preset)'],
+    [path.join(paths.demo, 'QUENDRAL.DAT'), 'the demo issue (debug preset)'],
+    [path.join(__dirname, 'node_modules', 'playwright-core'), 'playwright-core (npm ci in tests/web)'],
+  ];
+  for (const [file, what] of needed) {
+    if (!fs.existsSync(file)) {
+      console.log(`skipped: no ${what} at ${file}`);
+      process.exit(SkipStatus);
+    }
+  }
+}
+
+function tempDir(name) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), `quendral-web-${name}-`));
+}
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.json': 'application/json',
+};
+
+// Serves each root at /NAME/ on 127.0.0.1; resolves to { url(name, file), close() }.
+function serve(roots) {
+  const server = http.createServer((request, response) => {
+    const parts = decodeURIComponent(new URL(request.url, 'http://host').pathname).split('/');
+    const root = roots[parts[1]];
+    const file = root && path.join(root, ...parts.slice(2));
+    if (!file || !file.startsWith(root + path.sep)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      const base = `http://127.0.0.1:${server.address().port}`;
+      resolve({
+        url: (name, file) => `${base}/${name}/${file}`,
+        close: () => new Promise((done) => server.close(done)),
+      });
+    });
+  });
+}
+
+async function launchChromium() {
+  const { chromium } = require('playwright-core');
+  const profile = tempDir('profile');
+  // playwright gives each launch a fresh --user-data-dir, and passes --no-sandbox itself
+  // (its chromiumSandbox is off by default); HOME keeps chromium's other files out of ours.
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  const browser = await chromium.launch({ executablePath: paths.chromium, args,
+                                          env: { ...process.env, HOME: profile } });
+  return { browser, profile };
+}
+
+// The native reader's frames (and printer output) for an issue and a key script.
+function nativeRun(issueDir, script) {
+  const dir = tempDir('native');
+  const frames = path.join(dir, 'frames.jsonl');
+  const printer = path.join(dir, 'printer.prn');
+  const run = spawnSync(paths.reader, ['--headless', '--keys', script, '--snapshots', frames,
+                                       '--printer', printer, issueDir]);
+  const result = {
+    status: run.status,
+    frames: fs.readFileSync(frames, 'utf8').trim().split('\n').map((line) => JSON.parse(line)),
+    printed: fs.existsSync(printer) ? fs.readFileSync(printer) : Buffer.alloc(0),
+  };
+  fs.rmSync(dir, { recursive: true, force: true });
+  return result;
+}
+
+function makeSite(issueDir) {
+  const site = path.join(tempDir('site'), 'site');
+  execFileSync(paths.issueTool, ['web', issueDir, site, '--player', paths.player]);
+  return site;
+}
+
+// An issue built from a source tree of { name: text } files.
+function buildIssue(sources) {
+  const dir = tempDir('issue');
+  for (const [name, text] of Object.entries(sources)) {
+    fs.mkdirSync(path.dirname(path.join(dir, 'src', name)), { recursive: true });
+    fs.writeFileSync(path.join(dir, 'src', name), text);
+  }
+  execFileSync(paths.issueTool, ['build', path.join(dir, 'src'), path.join(dir, 'issue')]);
+  return path.join(dir, 'issue');
+}
+
+// Waits until the page has shown count frames.
+function framesShown(page, count) {
+  return page.waitForFunction((n) => window.quendralTest && window.quendralTest.frames.length >= n,
+                              count, { timeout: 15000 });
+}
+
+// The fields of a frame the page and the native run both have.
+function comparable(frame) {
+  const native = 'video' in frame && 'cursor_shape' in frame;
+  return native
+    ? { video: frame.video, cursor: frame.cursor, cursorShape: frame.cursor_shape,
+        mode: frame.mode, modeControl: frame.mode_control }
+    : { video: frame.video, cursor: frame.cursor, cursorShape: frame.cursorShape,
+        mode: frame.mode, modeControl: frame.modeControl };
+}
+
+module.exports = { SkipStatus, paths, skipUnlessBuilt, tempDir, serve, launchChromium, nativeRun,
+                   makeSite, buildIssue, framesShown, comparable };
