@@ -51,7 +51,8 @@ std::optional<RenderedFont> RenderCp437Font(const std::string& ttf_path, int wid
                           static_cast<unsigned>(code_point));
       return std::nullopt;
     }
-    if (FT_Load_Glyph(face.get(), index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0 ||
+    if (FT_Load_Glyph(face.get(), index,
+                      FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING) != 0 ||
         face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
       error = fmt::format("{}: cannot render byte {:02X}h", ttf_path, b);
       return std::nullopt;

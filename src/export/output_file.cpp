@@ -17,7 +17,8 @@ std::string WriteFileAtomically(const std::filesystem::path& path,
                                 std::span<const std::uint8_t> bytes) {
   const std::filesystem::path directory =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string temporary =
+      (directory / fmt::format(".{}.XXXXXX", path.filename().string())).string();
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return fmt::format("{}: cannot write: {}", path.string(), std::strerror(errno));
   std::size_t written = 0;

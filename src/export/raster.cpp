@@ -74,19 +74,22 @@ IndexedImage RasterizeScreen(const pc::ScreenImage& screen, const ScreenLook& lo
   image.Pixels.resize(static_cast<std::size_t>(image.Width) *
                       static_cast<std::size_t>(image.Height));
   const auto width = static_cast<std::size_t>(image.Width);
-  std::size_t out_line = 0;
-  for (int y = 0; y < BaseHeight; ++y) {
-    // Line y covers the stretched lines floor(6y/5) up to floor(6(y+1)/5): one or two.
-    const int copies = options.DosAspect ? (6 * (y + 1)) / 5 - (6 * y) / 5 : 1;
-    std::uint8_t* first = image.Pixels.data() + out_line * width;
-    const std::uint8_t* source = base.Pixels.data() + static_cast<std::size_t>(y * base.Width);
+  int previous_source = -1;
+  for (int y = 0; y < image.Height; ++y) {
+    // Output line y shows base line (y / Scale) * 5 / 6 with the DOS aspect: of every six
+    // lines, one repeats the line before it.
+    const int stretched = y / options.Scale;
+    const int source = options.DosAspect ? stretched * 5 / 6 : stretched;
+    std::uint8_t* line = image.Pixels.data() + static_cast<std::size_t>(y) * width;
+    if (source == previous_source) {
+      std::copy_n(line - width, width, line);
+      continue;
+    }
+    const std::uint8_t* dots = base.Pixels.data() + static_cast<std::size_t>(source * base.Width);
     for (int x = 0; x < base.Width; ++x) {
-      std::fill_n(first + static_cast<std::size_t>(x * options.Scale), options.Scale, source[x]);
+      std::fill_n(line + static_cast<std::size_t>(x * options.Scale), options.Scale, dots[x]);
     }
-    for (int k = 1; k < copies * options.Scale; ++k) {
-      std::copy_n(first, width, first + static_cast<std::size_t>(k) * width);
-    }
-    out_line += static_cast<std::size_t>(copies * options.Scale);
+    previous_source = source;
   }
   return image;
 }

@@ -38,7 +38,7 @@ void Put32(Bytes& out, std::uint32_t v) {
 }
 
 void PutTag(Bytes& out, std::string_view tag) {
-  out.insert(out.end(), tag.begin(), tag.end());
+  for (const char c : tag) out.push_back(static_cast<std::uint8_t>(c));
 }
 
 void Set32(Bytes& out, std::size_t at, std::uint32_t v) {

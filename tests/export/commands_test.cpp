@@ -1,0 +1,244 @@
+// quendral-issue export and render: what an issue's export holds, one record or label, and
+// the errors (a missing or short screen, a frame that is not there, an output that cannot
+// be written), each named, with status 1 and nothing left behind.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "export/screen_render.h"
+#include "export_fixture.h"
+#include "issue/writer.h"
+#include "support/fixture.h"
+#include "tools/issue/commands.h"
+
+namespace export_test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+struct ToolRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+ToolRun Tool(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  ToolRun run;
+  run.Status = issue_tool::RunTool(args, out, err);
+  run.Out = out.str();
+  run.Err = err.str();
+  return run;
+}
+
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), dir).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void WriteBytes(const fs::path& path, const std::vector<pc::Byte>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadText(const fs::path& path) {
+  const auto bytes = ReadBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+// A screen, the help screen, a list frame, a menu with a picture, a list of three pages, a
+// text, and records that hold nothing to export.
+issue::IssueWriter SampleIssue() {
+  issue::IssueWriter w;
+  w.Label("MAINMENU");
+  w.Record(issue::OpShowScreen, issue::FilledScreen('S', 0x1F, "TITLE"));
+  w.Record(issue::OpSetHelpScreen, issue::FilledScreen('H', 0x4E));
+  w.Record(issue::OpSetListFrame, issue::FilledScreen(0xB0, 0x13));
+  w.Record(issue::OpMenu, issue::MenuData("PIC", {"A ART"}, issue::FilledScreen('M', 0x2A)));
+  w.Label("ART");
+  std::string text;
+  for (int i = 1; i <= 50; ++i) text += "line " + std::to_string(i) + "\r\n";
+  w.Record(issue::OpList, issue::ListData(text, "MAINMENU"));
+  w.Record(issue::OpShowText, "Hello\r\n");
+  w.Record(issue::OpWaitKey);
+  w.Record(issue::OpMenu, issue::MenuData("NUL", {"A ART"}));
+  w.RawLabel(1, 0, 4, "<b>&");
+  w.Record(issue::OpQuit);
+  return w;
+}
+
+TEST(ExportCommand, WritesEveryScreenAndArticleWithAnIndex) {
+  TempDir dir;
+  SampleIssue().WriteTo(dir / "issue");
+  const auto run = Tool({"export", (dir / "issue").string(), (dir / "out").string()});
+  ASSERT_EQ(run.Status, issue_tool::ExitOk) << run.Err;
+  std::vector<std::string> expected = {"index.html"};
+  for (const char* stem : {"record-0001", "record-0002", "record-0003", "record-0004"}) {
+    expected.push_back(std::string(stem) + ".html");
+    expected.push_back(std::string(stem) + ".png");
+    expected.push_back(std::string("thumbs/") + stem + ".png");
+  }
+  for (const char* name : {"record-0005-1.png", "record-0005-2.png", "record-0005-3.png",
+                           "record-0005.html", "thumbs/record-0005.png", "record-0006-1.png",
+                           "record-0006.html", "thumbs/record-0006.png"}) {
+    expected.push_back(name);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listing(dir / "out"), expected);
+
+  // Issue screens are shown with bright backgrounds, as the reader's screen loader sets.
+  const DecodedPng screen = DecodePngFile(dir / "out/record-0001.png");
+  const DecodedPng menu_picture = DecodePngFile(dir / "out/record-0004.png");
+  EXPECT_EQ(screen.Pixels, Colours(screen_export::RasterizeScreen(
+                                       [] {
+                                         pc::ScreenImage s{};
+                                         const auto bytes = issue::FilledScreen('S', 0x1F, "TITLE");
+                                         std::copy(bytes.begin(), bytes.end(), s.begin());
+                                         return s;
+                                       }(),
+                                       screen_export::IssueScreenLook, {}))
+                               .Pixels);
+  EXPECT_EQ(menu_picture.At(4, 0), 0x00AA00u) << "the menu's picture, green background";
+
+  const std::string article = ReadText(dir / "out/record-0005.html");
+  EXPECT_NE(article.find("page 3 of 3"), std::string::npos);
+  const std::string index = ReadText(dir / "out/index.html");
+  EXPECT_NE(index.find("&lt;b&gt;&amp;"), std::string::npos);
+  EXPECT_EQ(index.find("<b>"), std::string::npos);
+  EXPECT_NE(index.find("<a href=\"record-0005.html\"><img src=\"thumbs/record-0005.png\""),
+            std::string::npos);
+  EXPECT_EQ(DecodePngFile(dir / "out/thumbs/record-0001.png").Width, 160);
+}
+
+TEST(ExportCommand, OneRecordOrLabel) {
+  TempDir dir;
+  SampleIssue().WriteTo(dir / "issue");
+  const std::string issue = (dir / "issue").string();
+  struct Case {
+    std::vector<std::string> Options;
+    std::vector<std::string> Files;
+  };
+  const Case cases[] = {
+      {{"--record", "5", "--html"}, {"record-0005.html"}},
+      {{"--label", "ART", "--png"},
+       {"record-0005-1.png", "record-0005-2.png", "record-0005-3.png"}},
+      {{"--record", "2", "--9px", "--png"}, {"record-0002.png"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path out = dir / ("out" + std::to_string(++n));
+    std::vector<std::string> args = {"export", issue, out.string()};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    const auto run = Tool(args);
+    ASSERT_EQ(run.Status, issue_tool::ExitOk) << run.Err;
+    EXPECT_EQ(Listing(out), c.Files) << testing::PrintToString(c.Options);
+  }
+  EXPECT_EQ(DecodePngFile(dir / "out3/record-0002.png").Width, 720);
+}
+
+TEST(ExportCommand, ErrorsNameWhatIsWrong) {
+  TempDir dir;
+  SampleIssue().WriteTo(dir / "issue");
+  const std::string issue = (dir / "issue").string();
+  WriteBytes(dir / "file", {1, 2, 3});
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {{"export", issue, (dir / "o").string(), "--record", "8"}, "record 8 (menu) holds no screen"},
+      {{"export", issue, (dir / "o").string(), "--record", "99"}, "no record 99"},
+      {{"export", issue, (dir / "o").string(), "--label", "NOPE"}, "no label NOPE"},
+      {{"export", (dir / "missing").string(), (dir / "o").string()}, "missing"},
+      {{"export", issue, (dir / "file" / "sub").string()}, "file/sub"},
+  };
+  for (const Case& c : cases) {
+    const auto run = Tool(c.Args);
+    EXPECT_EQ(run.Status, issue_tool::ExitProblems) << testing::PrintToString(c.Args);
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "o"));
+}
+
+TEST(RenderCommand, ScreenFilesAndFrames) {
+  TempDir dir;
+  pc::ScreenImage screen{};
+  screen[0] = ' ';
+  screen[1] = 0x8E;  // blink, or a dark grey background
+  WriteBytes(dir / "s.bin", std::vector<pc::Byte>(screen.begin(), screen.end()));
+  {
+    pc::Frame frame;
+    frame.Video = screen;
+    std::ofstream lines(dir / "frames.jsonl");
+    frame.Number = 1;
+    lines << pc::FrameJson(frame) << "\n";
+    frame.Number = 2;
+    frame.ModeControl = 0x09;
+    lines << pc::FrameJson(frame) << "\n";
+  }
+  struct Case {
+    std::string Source;
+    std::vector<std::string> Options;
+    std::uint32_t Background;
+  };
+  const Case cases[] = {
+      {"s.bin", {}, 0x000000},
+      {"s.bin", {"--bright-background"}, 0x555555},
+      {"frames.jsonl#1", {}, 0x000000},
+      {"frames.jsonl#2", {}, 0x555555},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Source + " " + testing::PrintToString(c.Options));
+    std::vector<std::string> args = {"render", (dir / c.Source).string(), (dir / "o.png").string()};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    const auto run = Tool(args);
+    ASSERT_EQ(run.Status, issue_tool::ExitOk) << run.Err;
+    EXPECT_EQ(DecodePngFile(dir / "o.png").At(0, 0), c.Background);
+  }
+  ASSERT_EQ(Tool({"render", (dir / "s.bin").string(), (dir / "o.html").string()}).Status,
+            issue_tool::ExitOk);
+  EXPECT_NE(ReadText(dir / "o.html").find("<pre class=\"s\">"), std::string::npos);
+}
+
+TEST(RenderCommand, ErrorsLeaveNothingBehind) {
+  TempDir dir;
+  WriteBytes(dir / "short.bin", std::vector<pc::Byte>(3999, 7));
+  WriteBytes(dir / "s.bin", std::vector<pc::Byte>(4000, 7));
+  {
+    std::ofstream(dir / "frames.jsonl") << pc::FrameJson(pc::Frame{}) << "\n{\"video\": \"00\"}\n";
+  }
+  fs::create_directory(dir / "taken.png");
+  struct Case {
+    std::string Source;
+    std::string Out;
+    int Status;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {"missing.bin", "o.png", issue_tool::ExitProblems, "missing.bin: not a readable file"},
+      {"short.bin", "o.png", issue_tool::ExitProblems, "short.bin: 3999 bytes"},
+      {"frames.jsonl#3", "o.png", issue_tool::ExitProblems, "no frame 3: the file holds 2 frames"},
+      {"frames.jsonl#2", "o.png", issue_tool::ExitProblems,
+       "frame 2: \"video\" holds 2 hex digits"},
+      {"frames.jsonl#0", "o.png", issue_tool::ExitProblems, "not a frame number"},
+      {"s.bin", "taken.png", issue_tool::ExitProblems, "taken.png: cannot write"},
+      {"s.bin", "nodir/o.png", issue_tool::ExitProblems, "nodir/o.png: cannot write"},
+      {"s.bin", "o.gif", issue_tool::ExitUsage, "must end in .png or .html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Source + " -> " + c.Out);
+    const auto run = Tool({"render", (dir / c.Source).string(), (dir / c.Out).string()});
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+  }
+  EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"frames.jsonl", "s.bin", "short.bin"}));
+}
+
+}  // namespace
+}  // namespace export_test

@@ -1,0 +1,175 @@
+// HTML pages of screens, read back by a small parser of what the writer may emit: every
+// cell's glyph and look, nothing raw from the screen, hostile text kept as text.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "export/html_writer.h"
+#include "export_fixture.h"
+#include "pc/cp437.h"
+
+namespace export_test {
+namespace {
+
+using screen_export::HtmlOptions;
+using screen_export::HtmlScreen;
+using screen_export::ScreenLook;
+
+struct Cell {
+  std::string Glyph;  // UTF-8
+  std::string Classes;
+};
+
+// The cells of each <pre class="s"> of page; fails the test on anything the writer should
+// not have written inside one.
+std::vector<std::vector<Cell>> ParseScreens(const std::string& page) {
+  static const std::map<std::string, std::string> Entities = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&quot;", "\""}, {"&#39;", "'"}};
+  std::vector<std::vector<Cell>> screens;
+  std::size_t at = 0;
+  const std::string open = "<pre class=\"s\">";
+  while ((at = page.find(open, at)) != std::string::npos) {
+    at += open.size();
+    const std::size_t end = page.find("</pre>", at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "unclosed <pre>";
+      break;
+    }
+    std::vector<Cell> cells;
+    std::string classes;
+    bool in_span = false;
+    for (std::size_t i = at; i < end;) {
+      if (page.compare(i, 13, "<span class=\"") == 0) {
+        EXPECT_FALSE(in_span) << "nested span at " << i;
+        const std::size_t close = page.find("\">", i);
+        classes = page.substr(i + 13, close - i - 13);
+        in_span = true;
+        i = close + 2;
+      } else if (page.compare(i, 7, "</span>") == 0) {
+        in_span = false;
+        i += 7;
+      } else if (page[i] == '\n') {
+        EXPECT_FALSE(in_span) << "a span across rows";
+        ++i;
+      } else if (page[i] == '&') {
+        const std::size_t semicolon = page.find(';', i);
+        const auto entity = Entities.find(page.substr(i, semicolon - i + 1));
+        if (entity == Entities.end()) {
+          ADD_FAILURE() << "unknown reference at " << i;
+          return screens;
+        }
+        cells.push_back({entity->second, classes});
+        i = semicolon + 1;
+      } else {
+        EXPECT_NE(page[i], '<') << "markup inside the screen at " << i;
+        EXPECT_TRUE(in_span) << "text outside a span at " << i;
+        const auto lead = static_cast<unsigned char>(page[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        cells.push_back({page.substr(i, length), classes});
+        i += length;
+      }
+    }
+    screens.push_back(std::move(cells));
+    at = end;
+  }
+  return screens;
+}
+
+void ExpectCellsShow(const std::vector<Cell>& cells, const pc::ScreenImage& screen,
+                     const ScreenLook& look) {
+  ASSERT_EQ(cells.size(), 2000u);
+  int wrong = 0;
+  for (std::size_t i = 0; i < cells.size() && wrong < 10; ++i) {
+    const pc::Byte code = screen[2 * i];
+    const pc::Byte attribute = screen[2 * i + 1];
+    if (cells[i].Glyph != pc::Cp437GlyphUtf8(code)) {
+      ++wrong;
+      ADD_FAILURE() << "cell " << i << ": glyph of byte " << int{code};
+    }
+    if (cells[i].Classes != screen_export::CellClasses(screen_export::ColoursOf(attribute, look))) {
+      ++wrong;
+      ADD_FAILURE() << "cell " << i << ": attribute " << int{attribute} << " as "
+                    << cells[i].Classes;
+    }
+  }
+}
+
+void ExpectNoControlBytes(const std::string& page) {
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    const auto b = static_cast<unsigned char>(page[i]);
+    ASSERT_FALSE((b < 0x20 && b != '\n') || b == 0x7F) << "byte " << int{b} << " at " << i;
+  }
+}
+
+TEST(Html, EveryCellShowsItsGlyphAndLook) {
+  const pc::ScreenImage screen = EveryCodeAndAttribute();
+  for (const ScreenLook look :
+       {ScreenLook{}, ScreenLook{.BrightBackground = true}, ScreenLook{.Monochrome = true}}) {
+    SCOPED_TRACE(testing::Message()
+                 << "bright " << look.BrightBackground << " mono " << look.Monochrome);
+    const HtmlScreen page{screen, look, ""};
+    const std::string html = screen_export::ScreensHtml({&page, 1}, {});
+    ExpectNoControlBytes(html);
+    const auto screens = ParseScreens(html);
+    ASSERT_EQ(screens.size(), 1u);
+    ExpectCellsShow(screens[0], screen, look);
+  }
+}
+
+TEST(Html, ClassesCarryTheVgaPaletteAndBlinkTheGlyphOnly) {
+  const HtmlScreen page{EveryCodeAndAttribute(), {}, ""};
+  const std::string html = screen_export::ScreensHtml({&page, 1}, {});
+  for (const char* rule : {".f6{color:#aa5500}", ".b6{background:#aa5500}", ".f8{color:#555555}",
+                           ".bf{background:#ffffff}", ".k{animation:k 1066ms step-end infinite}",
+                           "@keyframes k{50%{color:transparent}}"}) {
+    EXPECT_NE(html.find(rule), std::string::npos) << rule;
+  }
+  // Blink mode: 80h-8Fh are a black background behind a blinking glyph.
+  EXPECT_EQ(screen_export::CellClasses(screen_export::ColoursOf(0x8E, {})), "fe b0 k");
+  EXPECT_EQ(html.find("url(http"), std::string::npos);
+  EXPECT_EQ(html.find("src=\"http"), std::string::npos);
+}
+
+TEST(Html, HostileBytesStayText) {
+  pc::ScreenImage screen{};
+  const std::string hostile = "<script>alert('x')</script>\x1b[2J\x1b]0;title\x07&amp;\"<!--";
+  for (std::size_t i = 0; i < hostile.size(); ++i) {
+    screen[2 * i] = static_cast<pc::Byte>(hostile[i]);
+    screen[2 * i + 1] = 0x07;
+  }
+  HtmlOptions options;
+  options.Title = "</title><script>x</script>";
+  options.Links.push_back({"index.html\"><script>", "<b>"});
+  const HtmlScreen page{screen, {}, "<img src=x onerror=alert(1)>"};
+  const std::string html = screen_export::ScreensHtml({&page, 1}, options);
+  ExpectNoControlBytes(html);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_EQ(html.find("<img"), std::string::npos);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_EQ(html.find("<!--", html.find("<body>")), std::string::npos);
+  const auto screens = ParseScreens(html);
+  ASSERT_EQ(screens.size(), 1u);
+  ExpectCellsShow(screens[0], screen, {});
+  EXPECT_EQ(screens[0][0].Glyph, "<");
+  EXPECT_EQ(screens[0][27].Glyph, "\u2190");  // ESC shows as its glyph
+}
+
+TEST(Html, PagesShareOneFontOfTheirGlyphs) {
+  pc::ScreenImage first{}, second{};
+  first[0] = 'A';
+  second[0] = 0xDB;
+  const HtmlScreen pages[] = {{first, {}, "page 1"}, {second, {}, "page 2"}};
+  HtmlOptions options;
+  options.NineDot = true;
+  const std::string html = screen_export::ScreensHtml(pages, options);
+  EXPECT_EQ(ParseScreens(html).size(), 2u);
+  EXPECT_NE(html.find("font-family:\"QuendralVGA9\""), std::string::npos);
+  EXPECT_NE(html.find("<figcaption>page 2</figcaption>"), std::string::npos);
+  const std::size_t a = html.find("base64,") + 7;
+  EXPECT_EQ(html.compare(a, 4, "d09G"), 0);  // "wOF" of the WOFF signature
+  // The licence of the glyphs travels with them.
+  EXPECT_NE(html.find("CC BY-SA 4.0"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace export_test
