@@ -222,6 +222,26 @@ describe('ways in and out', () => {
     }
   });
 
+  test('the player alone plays the files dropped on it', async () => {
+    const opened = await openPage(server.url('player', 'index.html?test'));
+    try {
+      await opened.page.waitForFunction(() => /Choose an issue/.test(document.getElementById('status').textContent));
+      await opened.page.evaluate(async (urls) => {
+        const transfer = new DataTransfer();
+        for (const url of urls) {
+          const bytes = await (await fetch(url)).arrayBuffer();
+          transfer.items.add(new File([bytes], url.split('/').pop().toLowerCase()));
+        }
+        document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer }));
+      }, ['QUENDRAL.DAT', 'QUENDRAL.ND1', 'QUENDRAL.NDX'].map((n) => server.url('site', n)));
+      await h.framesShown(opened.page, 1);
+      const [first] = await frames(opened.page);
+      assert.deepEqual(h.comparable(first), h.comparable(native.frames[0]));
+    } finally {
+      await opened.context.close();
+    }
+  });
+
   test('Ctrl-Break ends the program with 255; Start again plays it from its files', async () => {
     const opened = await openPage(server.url('site', 'index.html?test'));
     try {
