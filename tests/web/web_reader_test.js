@@ -106,7 +106,10 @@ describe('the demo issue in a page served over HTTP', () => {
     const text = await opened.page.evaluate(() => window.quendralTest.printerText());
     assert.ok(text.includes('READING THIS MAGAZINE'), text.slice(0, 80));
     assert.ok(text.includes('\u2500'), 'byte C4h is its line glyph');
-    assert.equal(await opened.page.isDisabled('#printer'), false);
+    const [download] = await Promise.all([opened.page.waitForEvent('download'),
+                                          opened.page.click('#printer')]);
+    assert.equal(download.suggestedFilename(), 'QUENDRAL-PRN.txt');
+    assert.equal(fs.readFileSync(await download.path(), 'utf8'), text);
   });
 
   test('the canvas shows cells dot for dot in the glyph table and palette', async () => {
