@@ -35,6 +35,7 @@ class Exporter {
       : plan_(plan), out_(std::move(out_dir)), options_(options) {}
 
   ExportResult Run(const ExportProgress& progress) {
+    result_.Notes = plan_.Notes;
     std::error_code ec;
     fs::create_directories(out_, ec);
     if (ec || !fs::is_directory(out_, ec)) {
@@ -154,7 +155,8 @@ class Exporter {
         "html{{background:#000;color:#aaa;font:14px/1.4 sans-serif}}\na{{color:#55ffff}}\n"
         "table{{border-collapse:collapse}}td,th{{padding:4px 8px;text-align:left;"
         "vertical-align:top;border-bottom:1px solid #333}}\nimg{{display:block}}\n"
-        "td.n{{text-align:right}}\n</style>\n</head>\n<body>\n<h1>{0}</h1>\n"
+        "td.n{{text-align:right}}td:nth-child(2){{white-space:nowrap}}\n</style>\n</"
+        "head>\n<body>\n<h1>{0}</h1>\n"
         "<h2>Records</h2>\n<table>\n<tr><th>record</th><th>opcode</th><th>labels</th>"
         "<th>summary</th><th>picture</th></tr>\n",
         EscapeHtml(plan_.Title));

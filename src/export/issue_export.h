@@ -50,6 +50,7 @@ struct ExportPlan {
   std::vector<ExportItem> Items;
   std::vector<IndexRecord> Records;  // the index page's listing; empty: no index page
   std::vector<IndexLabel> Labels;
+  std::vector<std::string> Notes;  // records left out or drawn in part, and why
 };
 
 struct ExportOptions {

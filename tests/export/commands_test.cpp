@@ -166,6 +166,20 @@ TEST(ExportCommand, ErrorsNameWhatIsWrong) {
   EXPECT_FALSE(fs::exists(dir / "o"));
 }
 
+TEST(ExportCommand, NotesScreensDrawnInPartOrLeftOut) {
+  TempDir dir;
+  issue::IssueWriter w;
+  w.Record(issue::OpShowScreen, std::string(100, 'x'));
+  w.Record(issue::OpSetHelpScreen, std::string(10, 'h'));  // the script ends within it
+  w.WriteTo(dir / "issue");
+  const auto run = Tool({"export", (dir / "issue").string(), (dir / "out").string(), "--png"});
+  ASSERT_EQ(run.Status, issue_tool::ExitOk) << run.Err;
+  EXPECT_NE(run.Err.find("record 1: a screen of 100 bytes"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("record 2: left out"), std::string::npos) << run.Err;
+  EXPECT_TRUE(fs::exists(dir / "out/record-0001.png"));
+  EXPECT_FALSE(fs::exists(dir / "out/record-0002.png"));
+}
+
 TEST(RenderCommand, ScreenFilesAndFrames) {
   TempDir dir;
   pc::ScreenImage screen{};

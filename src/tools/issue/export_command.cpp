@@ -105,7 +105,17 @@ screen_export::ExportPlan PlanExport(const IssueView& view, const std::string& t
       error = fmt::format("record {}: its data runs past the end of QUENDRAL.DAT", r.Number);
       return plan;
     }
-    if (!complete && item.Kind == ItemKind::Screen) continue;
+    if (!complete && item.Kind == ItemKind::Screen) {
+      plan.Notes.push_back(
+          fmt::format("record {}: left out: its data runs past the end of QUENDRAL.DAT", r.Number));
+      continue;
+    }
+    if (r.Opcode == issue::OpShowScreen && r.Data.size() < issue::ScreenBytes) {
+      plan.Notes.push_back(fmt::format(
+          "record {}: a screen of {} bytes; the rest of it is drawn as zero bytes (the reader "
+          "shows whatever its work screen held)",
+          r.Number, r.Data.size()));
+    }
     plan.Items.push_back(std::move(item));
   }
   if (record) {
