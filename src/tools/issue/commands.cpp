@@ -73,7 +73,7 @@ int Build(const std::string& source, const std::string& directory, std::ostream&
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  CLI::App app("quendral-issue: look into, check, unpack and build issues of the reader",
+  CLI::App app("quendral-issue: look into, check, unpack, build and export issues of the reader",
                "quendral-issue");
   app.require_subcommand(1);
   std::string dir;
