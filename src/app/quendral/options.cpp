@@ -56,7 +56,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       "an 80x25 text screen.",
       "quendral"};
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  // A word with one dash is the program's own argument, so help has only its long form.
+  app.set_help_flag("--help", "Print this help message and exit");
   app.footer(
+      "Usage: quendral [PLATFORM OPTIONS] [ISSUE-DIR] [-SWITCHES] [--] [PROGRAM ARGUMENTS...]\n\n"
       "Words that begin with one '-' (such as -S, the snow check) and every word after '--' are\n"
       "the program's own arguments. Keys: F1 help, Home main menu, F10 quit, Ctrl-C break.\n"
       "Exit status: the program's exit code; 124 when a headless key script is used up;\n"
