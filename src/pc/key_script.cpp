@@ -1,7 +1,6 @@
 #include "pc/key_script.h"
 
 #include <array>
-#include <charconv>
 #include <optional>
 
 #include "pc/cp437.h"
@@ -51,14 +50,15 @@ std::optional<char32_t> DecodeSingleUtf8(std::string_view s) {
   return cp;
 }
 
+// A decimal number from 0 to 255; any number of leading zeros.
 std::optional<int> ParseByteNumber(std::string_view digits) {
-  if (digits.empty() || digits.size() > 8) return std::nullopt;
+  if (digits.empty()) return std::nullopt;
   int value = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > 255) return std::nullopt;
   }
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (value > 255) return std::nullopt;
   return value;
 }
 

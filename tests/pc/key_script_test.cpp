@@ -40,6 +40,7 @@ TEST(KeyScript, ParsesKeysAndSteps) {
       {"Enter Esc Tab Backspace Space Comma", "13 27 9 8 32 44"},
       {"Ctrl-A Ctrl-P Ctrl-Z", "1 16 26"},
       {"Code:0 Code:007 Code:255 Scan:59", "0 7 255 0.59"},
+      {"Code:0000000000065 Scan:000", "65 0.0"},
       {"Break A,Break", "B 65,B"},
       {"\xC3\xA9", "130"},      // é
       {"\xE2\x95\x94", "201"},  // ╔
