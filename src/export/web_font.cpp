@@ -96,7 +96,9 @@ Glyph TraceGlyph(pc::Byte code, bool nine_dot) {
       }
     }
     std::vector<Rect> still_open;
-    for (const auto& [left, right] : runs) {
+    for (const auto& run : runs) {
+      const int left = run.first;
+      const int right = run.second;
       auto it = std::find_if(open.begin(), open.end(),
                              [&](const Rect& r) { return r.Left == left && r.Right == right; });
       if (it != open.end()) {
