@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "clean_text.h"
 #include "fuzz_input.h"
 #include "tools/issue/check.h"
 #include "tools/issue/issue_view.h"
@@ -17,43 +18,6 @@ namespace quendral_fuzz {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The first byte offset at which text stops being clean UTF-8 (no C0 control but line
-// ends and tabs, no DEL, no C1 control), or npos.
-std::size_t FirstUncleanByte(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      if ((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F) return i;
-      ++i;
-      continue;
-    }
-    const std::size_t length = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-    if (length == 0 || (length == 3 && b >= 0xF0) || i + length > text.size()) return i;
-    std::uint32_t code = b & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) return i;
-      code = (code << 6) | (c & 0x3F);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || (code >= 0x80 && code < 0xA0) || (code >= 0xD800 && code < 0xE000) ||
-        code > 0x10FFFF) {
-      return i;
-    }
-    i += length;
-  }
-  return std::string_view::npos;
-}
-
-std::optional<std::string> Unclean(std::string_view what, std::string_view text) {
-  const std::size_t at = FirstUncleanByte(text);
-  if (at == std::string_view::npos) return std::nullopt;
-  return fmt::format("{} holds the raw byte {:#04x} at {}: \"{}\"", what,
-                     static_cast<unsigned char>(text[at]), at,
-                     text.substr(at > 40 ? at - 40 : 0, 80));
-}
 
 void WriteBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -153,14 +117,12 @@ std::optional<std::string> CheckIssueTool(std::span<const std::uint8_t> input) {
   WriteBytes(source / "c.txt", fuzz.LabelIndex);
   const issue_tool::BuildResult built = issue_tool::BuildIssue(source);
   if (!built.Errors.empty()) {
+    // Known open fault of build: a file name is shown as the script spells it, raw (as the
+    // file of a message and inside messages). Until that is fixed, the messages are
+    // checked only when the script itself is clean.
+    if (FirstUncleanByte(fuzz.Keys) != std::string_view::npos) return std::nullopt;
     std::string messages;
-    for (const auto& error : built.Errors) {
-      // Known open fault of build: a file name as the script spells it is shown raw, as
-      // the file of a message and in "cannot read NAME: ...". Until that is fixed, only
-      // the other messages' own words are checked.
-      if (error.Message.starts_with("cannot read ")) continue;
-      messages += error.Message + "\n";
-    }
+    for (const auto& error : built.Errors) messages += issue_tool::FormatSourceError(error) + "\n";
     return Unclean("build's messages", messages);
   }
   if (auto fault = JudgeAndShow(built.Files)) return fault;

@@ -81,6 +81,11 @@ std::string AsString(const Bytes& bytes) {
 
 }  // namespace
 
+bool IsReaderExitCode(int exit_code) {
+  return std::find(AllowedExitCodes.begin(), AllowedExitCodes.end(), exit_code) !=
+         AllowedExitCodes.end();
+}
+
 PlayOutcome PlayFuzzInput(std::span<const std::uint8_t> input) {
   const FuzzIssue issue = SplitFuzzInput(input);
   const fs::path issue_dir = WorkArea("issue");
@@ -138,8 +143,7 @@ PlayOutcome PlayFuzzInput(std::span<const std::uint8_t> input) {
   auto fault = [&outcome](std::string text) {
     if (!outcome.Fault) outcome.Fault = std::move(text);
   };
-  if (std::find(AllowedExitCodes.begin(), AllowedExitCodes.end(), outcome.ExitCode) ==
-      AllowedExitCodes.end()) {
+  if (!IsReaderExitCode(outcome.ExitCode)) {
     fault(fmt::format("the run ended with exit code {}, which the reader never gives",
                       outcome.ExitCode));
   }

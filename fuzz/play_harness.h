@@ -24,4 +24,7 @@ struct PlayOutcome {
 
 PlayOutcome PlayFuzzInput(std::span<const std::uint8_t> input);
 
+// Whether the reader can end a run with this exit code.
+bool IsReaderExitCode(int exit_code);
+
 }  // namespace quendral_fuzz

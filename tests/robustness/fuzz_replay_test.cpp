@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "archive_harness.h"
 #include "issue_tool_harness.h"
 #include "play_harness.h"
 #include "text_harness.h"
@@ -49,6 +50,15 @@ TEST(FuzzReplay, TextReaderInputs) {
   EXPECT_FALSE(inputs.empty());
   for (const fs::path& path : inputs) {
     const auto fault = quendral_fuzz::CheckTextReader(ReadInput(path));
+    EXPECT_FALSE(fault.has_value()) << path << ": " << fault.value_or("");
+  }
+}
+
+TEST(FuzzReplay, IssueArchiveInputs) {
+  const auto inputs = Inputs("issue_archive");
+  EXPECT_FALSE(inputs.empty());
+  for (const fs::path& path : inputs) {
+    const auto fault = quendral_fuzz::CheckIssueArchive(ReadInput(path));
     EXPECT_FALSE(fault.has_value()) << path << ": " << fault.value_or("");
   }
 }
