@@ -248,6 +248,16 @@ TEST(ListViewer, APrinterThatFailsIsAFatalError) {
   EXPECT_EQ(RunIssue(ListIssue(issue::ListData("t", "BACK")), options).ExitCode, 160);
 }
 
+TEST(ListViewer, TheDefaultPrinterFileIsNeverALink) {
+  TempDir dir;
+  issue::WriteFile(dir / "victim", issue::ToBytes("keep"));
+  std::filesystem::create_symlink(dir / "victim", dir / "QUENDRAL.PRN");
+  RunOptions options = testing_support::Keys("Ctrl-P");
+  options.Printer = (dir / "QUENDRAL.PRN").string();  // refused as the default file is
+  EXPECT_EQ(RunIssue(ListIssue(issue::ListData("t", "BACK")), options).ExitCode, 160);
+  EXPECT_EQ(dir.Read("victim"), "keep");
+}
+
 TEST(ListViewer, Failures) {
   EXPECT_EQ(RunIssue(ListIssue(issue::ListData("t", "BACK"), false), {}).ExitCode, 2);
   IssueWriter too_long = ListIssue(issue::ListData(std::string(26300, 'x'), "BACK"));
