@@ -117,10 +117,6 @@ std::optional<std::string> CheckIssueTool(std::span<const std::uint8_t> input) {
   WriteBytes(source / "c.txt", fuzz.LabelIndex);
   const issue_tool::BuildResult built = issue_tool::BuildIssue(source);
   if (!built.Errors.empty()) {
-    // Known open fault of build: a file name is shown as the script spells it, raw (as the
-    // file of a message and inside messages). Until that is fixed, the messages are
-    // checked only when the script itself is clean.
-    if (FirstUncleanByte(fuzz.Keys) != std::string_view::npos) return std::nullopt;
     std::string messages;
     for (const auto& error : built.Errors) messages += issue_tool::FormatSourceError(error) + "\n";
     return Unclean("build's messages", messages);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "pc/dos_names.h"
+#include "pc/printable_text.h"
 
 namespace issue_archive {
 namespace {
@@ -27,48 +28,6 @@ struct Place {
   std::string Folder;
   std::string Name;
 };
-
-// The length of the well-formed UTF-8 sequence at the start of s that stands for a
-// printable character (no C1 control), or 0.
-std::size_t PrintableSequence(std::string_view s) {
-  const auto b = static_cast<unsigned char>(s[0]);
-  const std::size_t length = b >= 0xC2 && b < 0xE0   ? 2
-                             : b >= 0xE0 && b < 0xF0 ? 3
-                             : b >= 0xF0 && b < 0xF5 ? 4
-                                                     : 0;
-  if (length == 0 || s.size() < length) return 0;
-  std::uint32_t code = b & (0x7Fu >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto c = static_cast<unsigned char>(s[k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (c & 0x3Fu);
-  }
-  const std::uint32_t least = length == 2 ? 0xA0 : length == 3 ? 0x800 : 0x10000;
-  if (code < least || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) return 0;
-  return length;
-}
-
-// A name from the archive as a message may show it: printable ASCII and well-formed
-// UTF-8 kept, every other byte (controls, C1 controls, broken sequences, which a terminal
-// might obey) as '?'.
-std::string Printable(std::string_view s) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 32 && c < 127) {
-      out += static_cast<char>(c);
-      ++i;
-    } else if (const std::size_t n = c >= 0x80 ? PrintableSequence(s.substr(i)) : 0; n > 0) {
-      out += s.substr(i, n);
-      i += n;
-    } else {
-      out += '?';
-      ++i;
-    }
-  }
-  return out;
-}
 
 // Splits an entry's path; nullopt for a name that could leave the archive's place.
 std::optional<std::vector<std::string>> SafeComponents(std::string_view path) {
@@ -121,19 +80,22 @@ std::optional<ArchiveError> ReadEntries(struct archive* a, const ArchiveOptions&
     const int status = archive_read_next_header(a, &entry);
     if (status == ARCHIVE_EOF) return std::nullopt;
     if (status < ARCHIVE_WARN) {
-      return ArchiveError{path + ": damaged or unreadable archive: " +
-                          Printable(archive_error_string(a) ? archive_error_string(a) : "?")};
+      return ArchiveError{
+          path + ": damaged or unreadable archive: " +
+          pc::PrintableText(archive_error_string(a) ? archive_error_string(a) : "?")};
     }
     const char* raw_name = archive_entry_pathname(entry);
     const std::string name = raw_name ? raw_name : "";
     if (archive_entry_is_encrypted(entry)) {
-      return ArchiveError{path + ": encrypted entry " + Printable(name) + " (not supported)"};
+      return ArchiveError{path + ": encrypted entry " + pc::PrintableText(name) +
+                          " (not supported)"};
     }
     const auto type = archive_entry_filetype(entry);
     const auto parts = SafeComponents(name);
     const bool is_link = type == AE_IFLNK || archive_entry_hardlink(entry) != nullptr;
     if (!parts || is_link) {
-      contents.Skipped.push_back(Printable(name) + (is_link ? " (a link)" : " (unsafe name)"));
+      contents.Skipped.push_back(pc::PrintableText(name) +
+                                 (is_link ? " (a link)" : " (unsafe name)"));
       archive_read_data_skip(a);
       continue;
     }
@@ -157,8 +119,9 @@ std::optional<ArchiveError> ReadEntries(struct archive* a, const ArchiveOptions&
       const la_ssize_t n = archive_read_data(a, block.data(), block.size());
       if (n == 0) break;
       if (n < 0) {
-        return ArchiveError{path + ": damaged entry " + Printable(name) + ": " +
-                            Printable(archive_error_string(a) ? archive_error_string(a) : "?")};
+        return ArchiveError{
+            path + ": damaged entry " + pc::PrintableText(name) + ": " +
+            pc::PrintableText(archive_error_string(a) ? archive_error_string(a) : "?")};
       }
       unpacked += static_cast<std::uint64_t>(n);
       if (unpacked > options.UnpackedLimitBytes) return limit_error();
@@ -187,9 +150,9 @@ std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& pat
   }
   if (archive_read_open_filename(reader.get(), path.c_str(), 65536) != ARCHIVE_OK) {
     return ArchiveError{path + ": not an issue directory or a readable archive: " +
-                        Printable(archive_error_string(reader.get())
-                                      ? archive_error_string(reader.get())
-                                      : "unknown format")};
+                        pc::PrintableText(archive_error_string(reader.get())
+                                              ? archive_error_string(reader.get())
+                                              : "unknown format")};
   }
   Contents contents;
   if (auto error = ReadEntries(reader.get(), options, path, contents)) return *error;
@@ -204,7 +167,8 @@ std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& pat
       return f == *options.Folder || pc::SameDosName(f, *options.Folder);
     });
     if (it == issue_folders.end()) {
-      return ArchiveError{path + ": no issue in folder '" + Printable(*options.Folder) + "'"};
+      return ArchiveError{path + ": no issue in folder '" + pc::PrintableText(*options.Folder) +
+                          "'"};
     }
     chosen = *it;
   } else if (issue_folders.size() == 1) {
@@ -218,7 +182,8 @@ std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& pat
   } else {
     std::string message = path + ": several issues; choose one with --folder NAME:";
     for (const auto& folder : issue_folders) {
-      message += "\n  " + (folder.empty() ? std::string("(top folder)") : Printable(folder));
+      message +=
+          "\n  " + (folder.empty() ? std::string("(top folder)") : pc::PrintableText(folder));
     }
     return ArchiveError{message};
   }

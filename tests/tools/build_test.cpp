@@ -79,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "script.txt:2:1: error: no record follows this label"},
         SourceCase{"LabelOfUnknownRecord", ":FAR record=9\nquit\n", "",
                    "script.txt:1:1: error: record 9 is not in this script; give offset= as well"},
-        SourceCase{"NoScript", "", "", "script.txt: error: cannot read the script"}),
+        SourceCase{"NoScript", "", "", "script.txt: error: cannot read the script"},
+        // A file name as the script spells it never reaches the terminal raw.
+        SourceCase{"ControlBytesInAFileName", "screen a\x1B[2J\x9B.bin\n", "",
+                   "script.txt:1:8: error: cannot read a?[2J?.bin"}),
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(Build, HandWrittenSourceBuildsTheRecordsItSays) {

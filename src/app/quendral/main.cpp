@@ -16,13 +16,14 @@
 #include "frontends/headless/headless.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "pc/machine.h"
+#include "pc/printable_text.h"
 
 namespace {
 
 constexpr int ExitUsage = 64;
 
 int UsageFailure(const std::string& message) {
-  std::fprintf(stderr, "quendral: %s\n", message.c_str());
+  std::fprintf(stderr, "quendral: %s\n", pc::PrintableText(message).c_str());
   std::fprintf(stderr, "Try 'quendral --help' for more information.\n");
   return ExitUsage;
 }
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     archive_options.UnpackedLimitBytes = options.MaxUnpackedMib << 20;
     auto opened = issue_archive::OpenIssueArchive(options.Issue, archive_options);
     if (auto* error = std::get_if<issue_archive::ArchiveError>(&opened)) {
-      std::fprintf(stderr, "quendral: --issue: %s\n", error->Message.c_str());
+      std::fprintf(stderr, "quendral: --issue: %s\n", pc::PrintableText(error->Message).c_str());
       return ExitUsage;
     }
     config.IssueVolume = std::get<issue_archive::ArchiveIssue>(opened).Volume;

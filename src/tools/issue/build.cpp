@@ -6,10 +6,12 @@
 #include <limits>
 #include <optional>
 
+#include "pc/printable_text.h"
 #include "tools/issue/issue_dir.h"
 #include "tools/issue/issue_view.h"
 #include "tools/issue/script_lexer.h"
 #include "tools/issue/source_tree.h"
+
 #include "tools/issue/text_notation.h"
 
 namespace issue_tool {
@@ -431,8 +433,11 @@ class Builder {
 }  // namespace
 
 std::string FormatSourceError(const SourceError& error) {
-  if (error.Line == 0) return fmt::format("{}: error: {}", error.File, error.Message);
-  return fmt::format("{}:{}:{}: error: {}", error.File, error.Line, error.Column, error.Message);
+  // File names come as the script spells them: never raw to the terminal.
+  const std::string file = pc::PrintableText(error.File);
+  const std::string message = pc::PrintableText(error.Message);
+  if (error.Line == 0) return fmt::format("{}: error: {}", file, message);
+  return fmt::format("{}:{}:{}: error: {}", file, error.Line, error.Column, message);
 }
 
 BuildResult BuildIssue(const fs::path& source_directory) {
