@@ -81,13 +81,6 @@ bool BackToBack(const issue_tool::IssueView& view) {
   return true;
 }
 
-bool AllHeadersInFile(const issue_tool::IssueView& view) {
-  for (const auto& record : view.Records()) {
-    if (!record.HeaderInFile) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> CheckIssueTool(std::span<const std::uint8_t> input) {
@@ -101,10 +94,7 @@ std::optional<std::string> CheckIssueTool(std::span<const std::uint8_t> input) {
   if (rebuilt && BackToBack(view) && !SameFiles(files, *rebuilt)) {
     return "unpacking and building an issue whose records lie back to back gives other files";
   }
-  // Known open fault of unpack: a record whose table offset lies beyond the end of the
-  // script keeps that offset while the records before it are laid out again, so it may
-  // come to lie inside the new script. Until that is fixed, such issues skip this check.
-  if (rebuilt && AllHeadersInFile(view)) {
+  if (rebuilt) {
     if (auto fault = CheckRoundTrip(*rebuilt, "an issue that unpack laid out")) return fault;
   }
 

@@ -182,7 +182,15 @@ void ExpectSameRecordsAndLabels(const issue::IssueFiles& original,
     SCOPED_TRACE("record " + std::to_string(x.Number));
     ASSERT_EQ(x.HeaderInFile, y.HeaderInFile);
     if (!x.HeaderInFile) {
-      EXPECT_EQ(x.Offset, y.Offset);
+      // Outside before, outside after: a negative offset as it was, any other as far past
+      // the new end as it passed the old one (at the end itself if it cut a header short).
+      if (x.Offset < 0) {
+        EXPECT_EQ(x.Offset, y.Offset);
+      } else {
+        const auto old_size = static_cast<std::int64_t>(original.Script.size());
+        const auto new_size = static_cast<std::int64_t>(rebuilt.Script.size());
+        EXPECT_EQ(y.Offset - new_size, std::max<std::int64_t>(x.Offset - old_size, 0));
+      }
       continue;
     }
     EXPECT_EQ(x.Opcode, y.Opcode);
@@ -222,6 +230,20 @@ TEST(RoundTrip, RecordsOutOfFileOrderKeepRecordsAndLabels) {
   const Rebuilt again = UnpackAndBuild(rebuilt.Files);
   ASSERT_EQ(again.Error, "");
   ExpectSameFiles(rebuilt.Files, again.Files);
+}
+
+TEST(RoundTrip, AnEntryPastTheEndStaysPastTheEndWhenLaidOutAgain) {
+  // Two entries share a record whose data runs past the end; the others point past the end.
+  RawIssue r;
+  r.Files.Script = {0xFF, 0x00, 0xBB, 0x01, 0x04, 0x4C, 0x00, 0x00};
+  for (const std::int32_t o : {0, 0, 10, 2147483647}) r.Entry(o);
+  const Rebuilt rebuilt = UnpackAndBuild(r.Files);
+  ASSERT_EQ(rebuilt.Error, "");
+  const IssueView view(rebuilt.Files);
+  ASSERT_EQ(view.Records().size(), 4u);
+  EXPECT_FALSE(view.Records()[2].HeaderInFile);
+  EXPECT_GE(view.Records()[2].Offset, static_cast<std::int64_t>(rebuilt.Files.Script.size()) + 2);
+  EXPECT_EQ(view.Records()[3].Offset, 2147483647);  // as far as an offset goes
 }
 
 TEST(RoundTrip, UnpackRefusesADirectoryThatHoldsFiles) {

@@ -77,6 +77,7 @@ class Builder {
       Line(std::string_view(*script).substr(start, end - start));
       start = end + 1;
     }
+    ResolvePastEnd();
     ResolveLabels();
     return Finish();
   }
@@ -157,6 +158,15 @@ class Builder {
     return bytes;
   }
 
+  // An entry past the end stays past it; the largest offset is as far as it goes.
+  void ResolvePastEnd() {
+    constexpr std::int64_t Largest = std::numeric_limits<std::int32_t>::max();
+    for (const PastEnd& p : past_end_) {
+      const std::int64_t offset = static_cast<std::int64_t>(script_.size()) + p.Bytes;
+      table_[p.Entry] = static_cast<std::int32_t>(std::min(offset, Largest));
+    }
+  }
+
   void Place(std::int32_t offset) {
     for (const std::size_t k : waiting_)
       labels_[k].Record = static_cast<std::int64_t>(table_.size()) + 1;
@@ -192,6 +202,17 @@ class Builder {
     }
     if (head.Text == "table-offset") {
       if (!Expect(head, args, attrs, 1, {})) return;
+      if (args[0]->Text.starts_with("end+")) {
+        // Past the end of the script as built: resolved once every record is placed.
+        Word beyond = *args[0];
+        beyond.Text = beyond.Text.substr(4);
+        beyond.Column += 4;
+        if (auto past = Number(beyond, 0, std::numeric_limits<std::int32_t>::max())) {
+          Place(0);
+          past_end_.push_back({table_.size() - 1, *past});
+        }
+        return;
+      }
       if (auto offset = Number(*args[0], std::numeric_limits<std::int32_t>::min(),
                                std::numeric_limits<std::int32_t>::max())) {
         Place(static_cast<std::int32_t>(*offset));
@@ -423,6 +444,11 @@ class Builder {
   std::vector<SourceError> errors_;
   Bytes script_;
   std::vector<std::int32_t> table_;
+  struct PastEnd {
+    std::size_t Entry;   // in table_
+    std::int64_t Bytes;  // past the end of the script
+  };
+  std::vector<PastEnd> past_end_;
   Bytes table_tail_;
   Bytes index_;
   Bytes index_tail_;

@@ -105,6 +105,7 @@ class Unpacker {
     const auto& records = view_.Records();
     const std::vector<std::int64_t> span_ends = SpanEnds(files_, records);
     const bool back_to_back = !span_ends.empty() || records.empty();
+    laid_out_again_ = !back_to_back;
     records_ = SplitRecords(files_, records, span_ends);
     lines_.push_back("# The source of an issue: one line per record, a :NAME line names the");
     lines_.push_back("# record after it. The notation is described in docs/issue-source.md.");
@@ -303,7 +304,15 @@ class Unpacker {
     const SourceRecord& s = records_[static_cast<std::size_t>(number - 1)];
     const int n = static_cast<int>(number);
     if (!s.InFile) {
-      lines_.push_back(fmt::format("table-offset {}", s.Offset));
+      // Laid out again, the script changes length: an entry that pointed past its end (or
+      // at a header cut short by it) must stay past the new end, or it would land inside.
+      const auto size = static_cast<std::int64_t>(files_.Script.size());
+      if (laid_out_again_ && s.Offset >= 0) {
+        lines_.push_back(
+            fmt::format("table-offset end+{}", std::max<std::int64_t>(s.Offset - size, 0)));
+      } else {
+        lines_.push_back(fmt::format("table-offset {}", s.Offset));
+      }
       return;
     }
     std::optional<std::string> line = FriendlyLine(s, n, label);
@@ -335,6 +344,7 @@ class Unpacker {
   IssueView view_;
   fs::path directory_;
   std::vector<SourceRecord> records_;
+  bool laid_out_again_ = false;  // the records did not lie back to back in table order
   std::vector<std::string> lines_;
   std::vector<std::pair<fs::path, Bytes>> outputs_;
   std::set<std::string> used_;
