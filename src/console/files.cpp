@@ -1,5 +1,6 @@
 #include "console/files.h"
 
+#include "pc/console.h"
 #include "pc/dos_files.h"
 #include "pc/program.h"
 
@@ -11,6 +12,12 @@ bool FileExists(std::string_view name) {
 
 void EraseIfExists(std::string_view name) {
   if (FileExists(name)) pc::CheckIo(pc::DosErase(name), "EraseIfExists");
+}
+
+void EndForMissingFile(std::initializer_list<std::string_view> message) {
+  for (std::string_view piece : message) pc::WriteString(piece);
+  pc::WriteLineEnd();
+  pc::Halt(0);
 }
 
 }  // namespace quendral

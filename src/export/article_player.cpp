@@ -6,16 +6,17 @@
 
 #include "frontends/headless/headless.h"
 #include "issue/writer.h"
+#include "lists/list_viewer.h"
 #include "pc/memory_volume.h"
 
 namespace screen_export {
 namespace {
 
 constexpr pc::Byte ListSeparator = 1;
-constexpr int LinesPerPage = 21;
-constexpr int StatusColumn = 4;
-constexpr int StatusRow = 24;
-constexpr std::string_view MoreMark = "[ More ]";
+using quendral::LinesPerPage;
+using quendral::StatusColumn;
+using quendral::StatusRow;
+constexpr std::string_view MoreMark = quendral::MoreStatus;
 // The small issue has two records; a few more starts than that mean the reader went
 // somewhere unexpected, and the run stops.
 constexpr std::int64_t RecordBudget = 8;

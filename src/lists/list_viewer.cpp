@@ -58,7 +58,7 @@ void ShowPage(Viewer& v) {
   }
   v.AtEnd = pc::TextEof(v.List);
   pc::String255 status;
-  status.Assign(v.AtEnd ? std::string_view("        ") : std::string_view("[ More ]"));
+  status.Assign(v.AtEnd ? std::string_view("        ") : MoreStatus);
   ShowStatus(status);
 }
 
@@ -103,7 +103,7 @@ void ShowPageNumber(std::int16_t n) {
 }
 
 void ShowStatus(const pc::String255& s) {
-  pc::GotoXY(4, 24);
+  pc::GotoXY(StatusColumn, StatusRow);
   pc::TextColor(15);
   pc::TextBackground(0);
   pc::WriteBytes(s.Bytes());
@@ -136,11 +136,7 @@ void ViewList(std::int32_t record) {
     pc::CheckIo(pc::DosClose(list), "ViewList");
   }
   if (!FileExists(ListFileName)) {
-    pc::WriteString("List file ");
-    pc::WriteString(ListFileName);
-    pc::WriteString(" not found.");
-    pc::WriteLineEnd();
-    pc::Halt(0);
+    EndForMissingFile({"List file ", ListFileName, " not found."});
   }
   OpenList(v);
   ShowPageAndNumber(v);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "pc/short_string.h"
 
@@ -15,6 +16,9 @@ namespace quendral {
 
 inline constexpr int LinesPerPage = 21;
 inline constexpr int ListShownBytes = 61;
+inline constexpr int StatusColumn = 4;
+inline constexpr int StatusRow = 24;
+inline constexpr std::string_view MoreStatus = "[ More ]";
 
 void ViewList(std::int32_t record);
 void ShowPageNumber(std::int16_t n);

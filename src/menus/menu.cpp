@@ -82,11 +82,7 @@ void RunMenuRecord() {
 
 void ShowMenu(std::string_view menu_file) {
   if (!FileExists(menu_file)) {
-    pc::WriteString("Menu file ");
-    pc::WriteString(menu_file);
-    pc::WriteString(" not found.");
-    pc::WriteLineEnd();
-    pc::Halt(0);
+    EndForMissingFile({"Menu file ", menu_file, " not found."});
   }
   pc::TextFile menu;
   pc::String255 line;

@@ -56,10 +56,7 @@ void WriteBanner() {
 // Ends the program with the missing file's message unless it exists; then opens it.
 void OpenIssueFile(pc::DosFile& file, std::string_view name, std::int32_t unit_size) {
   if (!FileExists(name)) {
-    pc::WriteString(name);
-    pc::WriteString(" Not Found.");
-    pc::WriteLineEnd();
-    pc::Halt(0);
+    EndForMissingFile({name, " Not Found."});
   }
   pc::CheckIo(pc::DosReset(file, name, unit_size), "RunIssue");
 }
