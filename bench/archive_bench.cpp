@@ -9,8 +9,8 @@
 #include <random>
 
 #include "archive/issue_archive.h"
-#include "frontends/headless/headless.h"
 #include "issue/writer.h"
+#include "player/run_reader.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ const Fixture& OneMebibyteIssue() {
 // Plays until the first wait: the used-up script ends the run there.
 void PlayToFirstFrame(benchmark::State& state, pc::MachineConfig config) {
   config.Printer.Path = "/dev/null";
-  if (headless::RunReader(std::move(config)) != 124) state.SkipWithError("no first frame");
+  if (quendral::RunReader(std::move(config)) != 124) state.SkipWithError("no first frame");
 }
 
 void BM_FirstFrameFromDirectory(benchmark::State& state) {

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <string>
 
-#include "console/globals.h"
-#include "frontends/headless/headless.h"
+#include "core/globals.h"
+#include "core/labels.h"
 #include "issue/writer.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
-#include "player/labels.h"
+#include "player/run_reader.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void BM_KeySteps(benchmark::State& state) {
     config.IssueDirectory = dir.string();
     config.Printer.Path = "/dev/null";
     config.Keys = script;
-    const int exit_code = headless::RunReader(std::move(config));
+    const int exit_code = quendral::RunReader(std::move(config));
     if (exit_code != 0) state.SkipWithError("the run failed");
     steps += static_cast<long>(script.size());
   }

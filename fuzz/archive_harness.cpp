@@ -9,9 +9,9 @@
 
 #include "archive/issue_archive.h"
 #include "clean_text.h"
-#include "frontends/headless/headless.h"
 #include "pc/key_script.h"
 #include "play_harness.h"
+#include "player/run_reader.h"
 #include "work_area.h"
 
 namespace quendral_fuzz {
@@ -56,7 +56,7 @@ std::optional<std::string> CheckIssueArchive(std::span<const std::uint8_t> input
     config.IssueVolume = found.Volume;
     config.Printer.Path = (printer / "PRINTER.OUT").string();
     config.Keys = std::get<pc::KeyScript>(pc::ParseKeyScript(Tour));
-    const int exit_code = headless::RunReader(std::move(config), PlayRecordBudget);
+    const int exit_code = quendral::RunReader(std::move(config), PlayRecordBudget);
     if (!fault && !IsReaderExitCode(exit_code)) {
       fault = fmt::format("the issue from the archive ended with exit code {}", exit_code);
     }

@@ -11,14 +11,14 @@
 #include <set>
 #include <variant>
 
-#include "console/globals.h"
-#include "frontends/headless/headless.h"
+#include "core/globals.h"
 #include "fuzz_input.h"
 #include "pc/dos_errors.h"
 #include "pc/key_script.h"
 #include "pc/machine.h"
 #include "pc/memory_volume.h"
 #include "pc/program.h"
+#include "player/run_reader.h"
 #include "work_area.h"
 
 namespace quendral_fuzz {
@@ -136,7 +136,7 @@ PlayOutcome PlayFuzzInput(std::span<const std::uint8_t> input) {
   if (auto* keys = std::get_if<pc::KeyScript>(&script)) config.Keys = std::move(*keys);
 
   PlayOutcome outcome;
-  outcome.ExitCode = headless::RunReader(std::move(config), PlayRecordBudget);
+  outcome.ExitCode = quendral::RunReader(std::move(config), PlayRecordBudget);
   const int cursor_column = pc::PC.Console.CursorColumn;
   const int cursor_row = pc::PC.Console.CursorRow;
 

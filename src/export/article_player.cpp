@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "frontends/headless/headless.h"
 #include "issue/writer.h"
 #include "lists/list_viewer.h"
 #include "pc/memory_volume.h"
+#include "player/run_reader.h"
 
 namespace screen_export {
 namespace {
@@ -53,7 +53,7 @@ PlayedPages Play(const issue::IssueWriter& writer, int page_downs) {
   config.Keys.assign(static_cast<std::size_t>(page_downs), pc::KeyStep{page_down});
   config.Printer.Path = "/dev/null";
   PlayedPages played;
-  played.ExitCode = headless::RunReader(std::move(config), RecordBudget);
+  played.ExitCode = quendral::RunReader(std::move(config), RecordBudget);
   played.Pages = std::move(collector.Frames());
   return played;
 }

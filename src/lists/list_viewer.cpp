@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <array>
 
-#include "console/files.h"
-#include "console/globals.h"
-#include "console/keys.h"
-#include "console/screens.h"
-#include "console/strings.h"
+#include "core/files.h"
+#include "core/globals.h"
+#include "core/keys.h"
+#include "core/labels.h"
+#include "core/records.h"
+#include "core/screens.h"
+#include "core/strings.h"
+#include "core/wait_for_key.h"
 #include "lists/text_output.h"
-#include "menus/wait_for_key.h"
 #include "pc/console.h"
 #include "pc/printer.h"
 #include "pc/program.h"
-#include "player/labels.h"
-#include "player/records.h"
 
 namespace quendral {
 namespace {

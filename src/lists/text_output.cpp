@@ -1,6 +1,6 @@
 #include "lists/text_output.h"
 
-#include "console/globals.h"
+#include "core/globals.h"
 #include "pc/console.h"
 
 namespace quendral {

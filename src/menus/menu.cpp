@@ -2,15 +2,15 @@
 
 #include <span>
 
-#include "console/files.h"
-#include "console/globals.h"
-#include "console/keys.h"
-#include "console/screens.h"
-#include "menus/wait_for_key.h"
+#include "core/files.h"
+#include "core/globals.h"
+#include "core/keys.h"
+#include "core/labels.h"
+#include "core/screens.h"
+#include "core/wait_for_key.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
-#include "player/labels.h"
 
 namespace quendral {
 namespace {

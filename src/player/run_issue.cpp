@@ -2,21 +2,21 @@
 
 #include <span>
 
-#include "console/files.h"
-#include "console/globals.h"
-#include "console/screens.h"
-#include "console/setup.h"
-#include "console/strings.h"
+#include "core/files.h"
+#include "core/globals.h"
+#include "core/labels.h"
+#include "core/records.h"
+#include "core/screens.h"
+#include "core/setup.h"
+#include "core/strings.h"
+#include "core/wait_for_key.h"
 #include "issue/format.h"
 #include "lists/list_viewer.h"
 #include "lists/text_output.h"
 #include "menus/menu.h"
-#include "menus/wait_for_key.h"
 #include "pc/console.h"
 #include "pc/machine.h"
 #include "pc/program.h"
-#include "player/labels.h"
-#include "player/records.h"
 
 namespace quendral {
 namespace {

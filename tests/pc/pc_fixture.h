@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/globals.h"
+#include "core/globals.h"
 #include "pc/machine.h"
 #include "support/fixture.h"
 

@@ -6,9 +6,9 @@
 #include <climits>
 #include <variant>
 
-#include "console/globals.h"
-#include "frontends/headless/headless.h"
+#include "core/globals.h"
 #include "issue/writer.h"
+#include "player/run_reader.h"
 #include "sandbox.h"
 
 namespace {
@@ -254,7 +254,7 @@ TEST(HostileRecords, RecordBudgetEndsACirclingScript) {
     pc::MachineConfig config;
     config.IssueDirectory = dir.Path().string();
     config.Printer.Path = (printer / "PRINTER.OUT").string();
-    EXPECT_EQ(headless::RunReader(std::move(config), c.Budget), c.ExitCode) << c.Name;
+    EXPECT_EQ(quendral::RunReader(std::move(config), c.Budget), c.ExitCode) << c.Name;
     EXPECT_EQ(quendral::RecordBudget, -1) << c.Name << ": the next run has no limit";
   }
 }

@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "frontends/headless/headless.h"
+#include "player/run_reader.h"
 
 namespace testing_support {
 namespace {
@@ -79,7 +79,7 @@ RunResult Run(const std::string& directory, std::shared_ptr<pc::Volume> volume,
   auto script = pc::ParseKeyScript(options.Keys);
   if (auto* keys = std::get_if<pc::KeyScript>(&script)) config.Keys = *keys;
   config.Sinks.push_back(&sink);
-  result.ExitCode = headless::RunReader(std::move(config));
+  result.ExitCode = quendral::RunReader(std::move(config));
   result.Printed = ReadWhole(printer_dir / "PRINTER.OUT");
   return result;
 }

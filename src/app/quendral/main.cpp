@@ -13,10 +13,10 @@
 
 #include "app/quendral/options.h"
 #include "archive/issue_archive.h"
-#include "frontends/headless/headless.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "pc/machine.h"
 #include "pc/printable_text.h"
+#include "player/run_reader.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     config.Live = terminal_frontend.get();
   }
 
-  const int exit_code = headless::RunReader(std::move(config));
+  const int exit_code = quendral::RunReader(std::move(config));
   if (terminal_frontend) terminal_frontend->Close();
   if (exit_code < 0) return UsageFailure("--issue: cannot open " + options.Issue);
   return exit_code;

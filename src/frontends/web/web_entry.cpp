@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "frontends/headless/headless.h"
 #include "frontends/web/web_frontend.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
 #include "pc/memory_volume.h"
 #include "pc/palette.h"
+#include "player/run_reader.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ EMSCRIPTEN_KEEPALIVE int quendral_web_play(int monochrome, const char* arguments
     if (end > 0) config.ProgramArguments.emplace_back(rest.substr(0, end));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
-  const int exit_code = headless::RunReader(std::move(config));
+  const int exit_code = quendral::RunReader(std::move(config));
   playing = false;
   return exit_code;
 }

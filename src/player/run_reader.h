@@ -1,13 +1,14 @@
-// The reader without a terminal: the program runs on a machine whose screen lives in
-// memory only, fed by a keyboard script; frames go to the sinks of the configuration.
-// Also the way tests, benchmarks and fuzzers run the program in this process.
+// The one way to run the reader: the machine is set up from its configuration (screen in
+// memory, keyboard, frame sinks, volume), the program plays, and both states are put back.
+// Every front-end (terminal, web, headless), the export, tests, benchmarks and fuzzers
+// run the program in this process through it.
 #pragma once
 
 #include <cstdint>
 
 #include "pc/machine.h"
 
-namespace headless {
+namespace quendral {
 
 // Puts the machine and the program's state back to their start values, plays the
 // program on config's issue directory and returns its exit code; -1 when the issue
@@ -16,4 +17,4 @@ namespace headless {
 // that uses it up ends with quendral::ExitRecordBudgetUsed.
 int RunReader(pc::MachineConfig config, std::int64_t record_budget = -1);
 
-}  // namespace headless
+}  // namespace quendral

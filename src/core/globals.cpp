@@ -1,4 +1,4 @@
-#include "console/globals.h"
+#include "core/globals.h"
 
 namespace quendral {
 

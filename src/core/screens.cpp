@@ -1,6 +1,6 @@
-#include "console/screens.h"
+#include "core/screens.h"
 
-#include "console/globals.h"
+#include "core/globals.h"
 #include "pc/dos_files.h"
 #include "pc/program.h"
 #include "pc/video.h"

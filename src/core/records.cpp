@@ -1,4 +1,4 @@
-#include "player/records.h"
+#include "core/records.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
 // Screen images on the adapter, screen files, and the console helpers.
-#include "console/screens.h"
+#include "core/screens.h"
 
 #include <gtest/gtest.h>
 
 #include "../pc/pc_fixture.h"
-#include "console/files.h"
-#include "console/setup.h"
-#include "console/strings.h"
+#include "core/files.h"
+#include "core/setup.h"
+#include "core/strings.h"
 #include "issue/writer.h"
 #include "pc/program.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/globals.h"
+#include "core/globals.h"
 
 namespace quendral {
 

@@ -1,4 +1,4 @@
-#include "console/files.h"
+#include "core/files.h"
 
 #include "pc/console.h"
 #include "pc/dos_files.h"

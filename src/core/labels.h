@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/globals.h"
+#include "core/globals.h"
 
 namespace quendral {
 

@@ -1,4 +1,4 @@
-#include "console/keys.h"
+#include "core/keys.h"
 
 #include "pc/keyboard.h"
 

@@ -1,4 +1,4 @@
-#include "console/strings.h"
+#include "core/strings.h"
 
 namespace quendral {
 

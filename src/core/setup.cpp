@@ -1,6 +1,6 @@
-#include "console/setup.h"
+#include "core/setup.h"
 
-#include "console/globals.h"
+#include "core/globals.h"
 #include "pc/machine.h"
 
 namespace quendral {

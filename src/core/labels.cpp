@@ -1,9 +1,9 @@
-#include "player/labels.h"
+#include "core/labels.h"
 
 #include <algorithm>
 #include <array>
 
-#include "console/strings.h"
+#include "core/strings.h"
 #include "issue/format.h"
 #include "pc/program.h"
 

@@ -1,8 +1,8 @@
-#include "menus/wait_for_key.h"
+#include "core/wait_for_key.h"
 
-#include "console/globals.h"
-#include "console/keys.h"
-#include "console/screens.h"
+#include "core/globals.h"
+#include "core/keys.h"
+#include "core/screens.h"
 #include "pc/keyboard.h"
 
 namespace quendral {
