@@ -6,6 +6,7 @@
 //   quendral-fuzz-corpus fuzz/corpus build/debug/demo examples/demo/script.txt
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -178,9 +179,12 @@ std::string ReadText(const fs::path& path) {
 }
 
 Bytes TextSeed(std::size_t pad, char pad_byte, std::uint8_t pattern, std::string_view text) {
-  Bytes out = {static_cast<issue::Byte>(pad), static_cast<issue::Byte>(pad >> 8),
-               static_cast<issue::Byte>(pad_byte), pattern};
-  out.insert(out.end(), text.begin(), text.end());
+  Bytes out(4 + text.size());
+  out[0] = static_cast<issue::Byte>(pad);
+  out[1] = static_cast<issue::Byte>(pad >> 8);
+  out[2] = static_cast<issue::Byte>(pad_byte);
+  out[3] = pattern;
+  std::copy(text.begin(), text.end(), out.begin() + 4);
   return out;
 }
 

@@ -2,6 +2,8 @@
 // written; and what a hand-written source builds into.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tools/issue/issue_view.h"
 #include "tools/issue/source_tree.h"
 #include "tools_fixture.h"
@@ -19,6 +21,11 @@ struct SourceCase {
   std::string_view File;      // written as notes.txt when not empty
   std::string_view Expected;  // the error line, after the source directory
 };
+
+// A case prints as its name: the same on every run.
+void PrintTo(const SourceCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class BuildError : public ::testing::TestWithParam<SourceCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "tools_fixture.h"
 
@@ -39,6 +40,11 @@ struct CheckCase {
   std::string_view Expected;  // one line of the report
   bool Fails;                 // the line is an error: status 1
 };
+
+// A case prints as its name: the same on every run.
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class CheckReport : public ::testing::TestWithParam<CheckCase> {};
 

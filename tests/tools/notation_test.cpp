@@ -2,6 +2,8 @@
 // hand-written text.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tools/issue/text_notation.h"
 #include "tools_fixture.h"
 
@@ -16,6 +18,11 @@ struct FormCase {
   TextForm Form;
   std::string_view Written;
 };
+
+// A case prints as its name: the same on every run.
+void PrintTo(const FormCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class WrittenForm : public ::testing::TestWithParam<FormCase> {};
 
@@ -89,6 +96,11 @@ struct ErrorCase {
   int Column;
   std::string_view Message;
 };
+
+// A case prints as its name: the same on every run.
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ReadTextError : public ::testing::TestWithParam<ErrorCase> {};
 

@@ -2,6 +2,8 @@
 // order, odd ones included; the same records and labels for any other issue.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tools/issue/issue_view.h"
 #include "tools/issue/source_tree.h"
 #include "tools_fixture.h"
@@ -101,6 +103,11 @@ struct OddCase {
   const char* Name;
   RawIssue Issue;
 };
+
+// A case prints as its name: the same on every run.
+void PrintTo(const OddCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class OddIssueRoundTrip : public ::testing::TestWithParam<OddCase> {};
 

@@ -33,7 +33,7 @@ std::string RecordWhere(const RecordView& r) {
 }
 
 std::string KeyText(Byte key) {
-  return "'" + DisplayBytes(std::span(&key, 1)) + "'";
+  return fmt::format("'{}'", DisplayBytes(std::span(&key, 1)));
 }
 
 void CheckFiles(const IssueView& view, Reporter& report) {

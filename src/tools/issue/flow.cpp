@@ -25,7 +25,7 @@ FlowStep HomeStep(const IssueView& view) {
 }
 
 std::string Quoted(const std::string& label) {
-  return "\"" + DisplayBytes(label) + "\"";
+  return fmt::format("\"{}\"", DisplayBytes(label));
 }
 
 }  // namespace

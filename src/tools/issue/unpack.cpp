@@ -182,7 +182,7 @@ class Unpacker {
             .subspan(static_cast<std::size_t>(label.Index - 1) * issue::LabelEntryBytes + 9,
                      issue::LabelNameBytes);
     const std::size_t name_bytes = e.Name.size();
-    std::string line = ":" + WriteValue(e.Name);
+    std::string line = fmt::format(":{}", WriteValue(e.Name));
     if (explicit_record) line += fmt::format(" record={}", e.Record);
     const bool known = e.Record >= 1 && e.Record <= static_cast<std::int64_t>(records_.size());
     if (!known || records_[static_cast<std::size_t>(e.Record - 1)].Offset != e.Offset) {

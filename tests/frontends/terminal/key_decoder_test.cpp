@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -31,6 +32,11 @@ struct Case {
   std::string Bytes;
   const char* Keys;
 };
+
+// A case prints as its name: the same on every run.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 const Case Cases[] = {
     {"xterm F1-F4 (SS3)", "\x1bOP\x1bOQ\x1bOR\x1bOS", "0:59 0:60 0:61 0:62"},

@@ -66,7 +66,10 @@ std::string TmuxDriver::Tmux(const std::string& arguments) {
 
 void TmuxDriver::SendKeys(const std::vector<std::string>& keys) {
   std::string arguments = "send-keys";
-  for (const std::string& key : keys) arguments += " " + ShellQuote(key);
+  for (const std::string& key : keys) {
+    arguments += ' ';
+    arguments += ShellQuote(key);
+  }
   Tmux(arguments);
 }
 
