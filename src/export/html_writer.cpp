@@ -47,7 +47,8 @@ void AppendScreen(std::string& out, const HtmlScreen& screen) {
     std::string open_classes;
     for (int column = 1; column <= pc::ScreenColumns; ++column) {
       const auto offset = static_cast<std::size_t>(pc::CellOffset(column, row));
-      const std::string classes = CellClasses(ColoursOf(screen.Video[offset + 1], screen.Look));
+      const std::string classes =
+          CellClasses(pc::CellLookOf(screen.Video[offset + 1], screen.Look));
       if (classes != open_classes) {
         if (!open_classes.empty()) out += "</span>";
         out += "<span class=\"" + classes + "\">";
@@ -63,7 +64,7 @@ void AppendScreen(std::string& out, const HtmlScreen& screen) {
 
 }  // namespace
 
-std::string CellClasses(const CellColours& colours) {
+std::string CellClasses(const pc::CellLook& colours) {
   std::string classes = {'f', HexDigits[colours.Foreground & 15], ' ', 'b',
                          HexDigits[colours.Background & 15]};
   if (colours.Blinks) classes += " k";

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "export/cell_look.h"
+#include "pc/cell_look.h"
 #include "pc/types.h"
 
 namespace screen_export {
 
 struct HtmlScreen {
   pc::ScreenImage Video{};
-  ScreenLook Look;
+  pc::ScreenLook Look;
   std::string Caption;  // UTF-8 text (escaped by the writer); none when empty
 };
 
@@ -35,6 +35,6 @@ struct HtmlOptions {
 std::string ScreensHtml(std::span<const HtmlScreen> screens, const HtmlOptions& options);
 
 // The CSS class list of one cell's look, as the page writes it ("f7 b0", "fe b1 k").
-std::string CellClasses(const CellColours& colours);
+std::string CellClasses(const pc::CellLook& colours);
 
 }  // namespace screen_export

@@ -22,7 +22,7 @@ constexpr int KeysExhaustedStatus = 124;
 
 struct DrawnScreen {
   pc::ScreenImage Video{};
-  ScreenLook Look;
+  pc::ScreenLook Look;
 };
 
 std::string Stem(int record) {
@@ -110,7 +110,7 @@ class Exporter {
     }
     std::vector<DrawnScreen> screens;
     for (const pc::Frame& frame : played.Pages)
-      screens.push_back({frame.Video, LookOfFrame(frame)});
+      screens.push_back({frame.Video, pc::LookOfFrame(frame)});
     return screens;
   }
 

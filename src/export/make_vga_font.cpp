@@ -2,7 +2,7 @@
 // fonts-pc, run once by hand when the tables are to be made again:
 //
 //   make_vga_font /usr/share/fonts/pc/Px_IBM_VGA8.ttf /usr/share/fonts/pc/Px_IBM_VGA9.ttf
-//   src/export
+//   src/pc
 //
 // vga_font_8x16.inc holds 256 glyphs x 16 rows of the 8-dot font (bit 7 the left column);
 // vga_font_9x16_alternates.inc holds the 9-dot glyphs that differ from the 8-dot glyph
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "export/font_render.h"
+#include "pc/vga_font.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ constexpr const char* Attribution =
     "// {}.\n"
     "// This table is shared under the same licence.\n"
     "// Do not edit: run make_vga_font again.\n";
-
-std::uint16_t Widened(std::uint16_t row8, int code) {
-  const bool line_drawing = code >= 0xC0 && code <= 0xDF;
-  return static_cast<std::uint16_t>((row8 << 1) | (line_drawing ? (row8 & 1) : 0));
-}
 
 bool WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -72,7 +68,9 @@ int main(int argc, char** argv) {
     const auto& rows8 = (*font8)[static_cast<std::size_t>(b)];
     const auto& rows9 = (*font9)[static_cast<std::size_t>(b)];
     bool differs = false;
-    for (int r = 0; r < 16; ++r) differs |= rows9[r] != Widened(rows8[r], b);
+    for (int r = 0; r < 16; ++r)
+      differs |=
+          rows9[r] != pc::WidenedRow(static_cast<std::uint8_t>(rows8[r]), static_cast<pc::Byte>(b));
     if (!differs) continue;
     ++count;
     alternates += fmt::format("    {{0x{:02X}, {{", b);

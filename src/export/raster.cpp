@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
-#include "export/vga_font.h"
+#include "pc/vga_font.h"
 
 namespace screen_export {
 namespace {
 
-constexpr int BaseHeight = pc::ScreenRows * GlyphRows;  // 400
-constexpr int AspectHeight = BaseHeight * 6 / 5;        // 480
-constexpr int UnderlineRow = 14;                        // monochrome underline, from 0
+constexpr int BaseHeight = pc::ScreenRows * pc::GlyphRows;  // 400
+constexpr int AspectHeight = BaseHeight * 6 / 5;            // 480
+constexpr int UnderlineRow = 14;                            // monochrome underline, from 0
 
 int CellWidth(const RasterOptions& options) {
   return options.NineDot ? 9 : 8;
@@ -18,11 +18,11 @@ int CellWidth(const RasterOptions& options) {
 
 // Row bits of one cell's glyph, bit (width - 1) the left column.
 std::uint16_t GlyphBits(pc::Byte code, int row, const RasterOptions& options) {
-  return options.NineDot ? Row9(code, row) : Row8(code, row);
+  return options.NineDot ? pc::Row9(code, row) : pc::Row8(code, row);
 }
 
 // The base picture: one dot per pixel, 400 lines.
-IndexedImage DrawBase(const pc::ScreenImage& screen, const ScreenLook& look,
+IndexedImage DrawBase(const pc::ScreenImage& screen, const pc::ScreenLook& look,
                       const RasterOptions& options) {
   const int cell_width = CellWidth(options);
   IndexedImage image;
@@ -33,15 +33,16 @@ IndexedImage DrawBase(const pc::ScreenImage& screen, const ScreenLook& look,
     for (int column = 1; column <= pc::ScreenColumns; ++column) {
       const int offset = pc::CellOffset(column, row);
       const pc::Byte code = screen[static_cast<std::size_t>(offset)];
-      const CellColours colours = ColoursOf(screen[static_cast<std::size_t>(offset) + 1], look);
+      const pc::CellLook colours =
+          pc::CellLookOf(screen[static_cast<std::size_t>(offset) + 1], look);
       const bool glyph_shown = !colours.Blinks || options.BlinkVisible;
-      for (int line = 0; line < GlyphRows; ++line) {
+      for (int line = 0; line < pc::GlyphRows; ++line) {
         std::uint16_t bits = glyph_shown ? GlyphBits(code, line, options) : 0;
         if (glyph_shown && colours.Underline && line == UnderlineRow) {
           bits = static_cast<std::uint16_t>((1u << cell_width) - 1);
         }
         std::uint8_t* out = image.Pixels.data() +
-                            static_cast<std::size_t>((row - 1) * GlyphRows + line) *
+                            static_cast<std::size_t>((row - 1) * pc::GlyphRows + line) *
                                 static_cast<std::size_t>(image.Width) +
                             static_cast<std::size_t>((column - 1) * cell_width);
         for (int dot = 0; dot < cell_width; ++dot) {
@@ -64,7 +65,7 @@ int RasterHeight(const RasterOptions& options) {
   return (options.DosAspect ? AspectHeight : BaseHeight) * options.Scale;
 }
 
-IndexedImage RasterizeScreen(const pc::ScreenImage& screen, const ScreenLook& look,
+IndexedImage RasterizeScreen(const pc::ScreenImage& screen, const pc::ScreenLook& look,
                              const RasterOptions& options) {
   IndexedImage base = DrawBase(screen, look, options);
   if (options.Scale == 1 && !options.DosAspect) return base;
@@ -94,9 +95,9 @@ IndexedImage RasterizeScreen(const pc::ScreenImage& screen, const ScreenLook& lo
   return image;
 }
 
-bool HasBlinkingCells(const pc::ScreenImage& screen, const ScreenLook& look) {
+bool HasBlinkingCells(const pc::ScreenImage& screen, const pc::ScreenLook& look) {
   for (int i = 1; i < pc::ScreenBytes; i += 2) {
-    if (ColoursOf(screen[static_cast<std::size_t>(i)], look).Blinks) return true;
+    if (pc::CellLookOf(screen[static_cast<std::size_t>(i)], look).Blinks) return true;
   }
   return false;
 }

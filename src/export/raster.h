@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "export/cell_look.h"
+#include "pc/cell_look.h"
 #include "pc/types.h"
 
 namespace screen_export {
@@ -37,10 +37,10 @@ int RasterWidth(const RasterOptions& options);
 int RasterHeight(const RasterOptions& options);
 
 // Pre: 1 <= options.Scale <= MaxScale.
-IndexedImage RasterizeScreen(const pc::ScreenImage& screen, const ScreenLook& look,
+IndexedImage RasterizeScreen(const pc::ScreenImage& screen, const pc::ScreenLook& look,
                              const RasterOptions& options);
 
 // Whether any cell of screen blinks under look (and so has a second phase to show).
-bool HasBlinkingCells(const pc::ScreenImage& screen, const ScreenLook& look);
+bool HasBlinkingCells(const pc::ScreenImage& screen, const pc::ScreenLook& look);
 
 }  // namespace screen_export

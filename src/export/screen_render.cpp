@@ -3,7 +3,7 @@
 
 namespace screen_export {
 
-PngBytes ScreenPng(const pc::ScreenImage& screen, const ScreenLook& look,
+PngBytes ScreenPng(const pc::ScreenImage& screen, const pc::ScreenLook& look,
                    const RenderOptions& options, std::string& error) {
   const IndexedImage shown = RasterizeScreen(screen, look, options.Raster);
   if (!options.Animate || !HasBlinkingCells(screen, look)) return EncodePalettePng(shown, error);

@@ -4,11 +4,15 @@
 
 #include <string>
 
-#include "export/cell_look.h"
 #include "export/png_writer.h"
 #include "export/raster.h"
+#include "pc/cell_look.h"
 
 namespace screen_export {
+
+// How screens from an issue look as the reader shows them: its screen loader writes 09h
+// to the mode control port, so bit 7 is a bright background.
+inline constexpr pc::ScreenLook IssueScreenLook{.BrightBackground = true, .Monochrome = false};
 
 struct RenderOptions {
   RasterOptions Raster;  // its BlinkVisible is the phase shown (--blink-off: the other)
@@ -16,7 +20,7 @@ struct RenderOptions {
 };
 
 // Empty with a message in error on failure.
-PngBytes ScreenPng(const pc::ScreenImage& screen, const ScreenLook& look,
+PngBytes ScreenPng(const pc::ScreenImage& screen, const pc::ScreenLook& look,
                    const RenderOptions& options, std::string& error);
 
 }  // namespace screen_export

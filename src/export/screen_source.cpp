@@ -86,7 +86,7 @@ std::variant<SourceScreen, std::string> ParseFrameLine(const std::string& line) 
     }
     mode_control = static_cast<pc::Byte>(m->get<int>());
   }
-  screen.Look = LookOf(mode, mode_control);
+  screen.Look = pc::LookOf(mode, mode_control);
   return screen;
 }
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <variant>
 
-#include "export/cell_look.h"
+#include "pc/cell_look.h"
 #include "pc/types.h"
 
 namespace screen_export {
 
 struct SourceScreen {
   pc::ScreenImage Video{};
-  std::optional<ScreenLook> Look;  // a frame's own; none for a screen file
+  std::optional<pc::ScreenLook> Look;  // a frame's own; none for a screen file
 };
 
 // Reads the screen name stands for: a file of that name if there is one, else FILE#N.

@@ -9,8 +9,8 @@
 #include <map>
 #include <string_view>
 
-#include "export/vga_font.h"
 #include "pc/cp437.h"
+#include "pc/vga_font.h"
 
 namespace screen_export {
 
@@ -81,10 +81,10 @@ Glyph TraceGlyph(pc::Byte code, bool nine_dot) {
   };
   std::vector<Rect> done;
   std::vector<Rect> open;
-  for (int row = 0; row <= GlyphRows; ++row) {
+  for (int row = 0; row <= pc::GlyphRows; ++row) {
     std::vector<std::pair<int, int>> runs;
-    if (row < GlyphRows) {
-      const std::uint16_t bits = nine_dot ? Row9(code, row) : Row8(code, row);
+    if (row < pc::GlyphRows) {
+      const std::uint16_t bits = nine_dot ? pc::Row9(code, row) : pc::Row8(code, row);
       for (int c = 0; c < width;) {
         if (((bits >> (width - 1 - c)) & 1) == 0) {
           ++c;

@@ -17,6 +17,7 @@ inline constexpr std::uint16_t StatusPort = 0x3DA;
 inline constexpr std::uint16_t ModeControlPort = 0x3D8;
 inline constexpr Byte StatusHorizontalRetrace = 0x01;
 inline constexpr Byte StatusVerticalRetrace = 0x08;
+inline constexpr Byte ModeControlBlink = 0x20;  // clear: attribute bit 7 is a bright background
 
 inline constexpr int ColourTextMode = 3;
 inline constexpr int MonochromeTextMode = 7;

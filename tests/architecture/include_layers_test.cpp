@@ -32,7 +32,7 @@ const std::vector<Room>& Rooms() {
       {"archive", {"pc"}},
       {"frontends/terminal", {"player", "pc", "issue"}},
       {"export", {"player", "lists", "core", "pc", "issue"}},
-      {"frontends/web", {"player", "pc", "issue", "export"}},
+      {"frontends/web", {"player", "pc", "issue"}},
       {"tools/frames", {"pc", "issue"}},
       {"tools/issue", {"export", "archive", "player", "menus", "lists", "core", "pc", "issue"}},
       {"app/quendral",

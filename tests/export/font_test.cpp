@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "export/font_render.h"
-#include "export/vga_font.h"
 #include "export/web_font.h"
+#include "pc/vga_font.h"
 #include "support/fixture.h"
 
 namespace export_test {
@@ -20,10 +20,9 @@ const std::string FontDir = "/usr/share/fonts/pc/";
 void ExpectMatchesTables(const RenderedFont& font, bool nine_dot) {
   int wrong = 0;
   for (int b = 0; b < 256; ++b) {
-    for (int r = 0; r < screen_export::GlyphRows; ++r) {
+    for (int r = 0; r < pc::GlyphRows; ++r) {
       const auto code = static_cast<pc::Byte>(b);
-      const std::uint16_t expected =
-          nine_dot ? screen_export::Row9(code, r) : screen_export::Row8(code, r);
+      const std::uint16_t expected = nine_dot ? pc::Row9(code, r) : pc::Row8(code, r);
       if (font[static_cast<std::size_t>(b)][static_cast<std::size_t>(r)] != expected &&
           ++wrong < 10) {
         ADD_FAILURE() << "byte " << b << " row " << r;

@@ -13,7 +13,6 @@ namespace {
 
 using screen_export::HtmlOptions;
 using screen_export::HtmlScreen;
-using screen_export::ScreenLook;
 
 struct Cell {
   std::string Glyph;  // UTF-8
@@ -76,7 +75,7 @@ std::vector<std::vector<Cell>> ParseScreens(const std::string& page) {
 }
 
 void ExpectCellsShow(const std::vector<Cell>& cells, const pc::ScreenImage& screen,
-                     const ScreenLook& look) {
+                     const pc::ScreenLook& look) {
   ASSERT_EQ(cells.size(), 2000u);
   int wrong = 0;
   for (std::size_t i = 0; i < cells.size() && wrong < 10; ++i) {
@@ -86,7 +85,7 @@ void ExpectCellsShow(const std::vector<Cell>& cells, const pc::ScreenImage& scre
       ++wrong;
       ADD_FAILURE() << "cell " << i << ": glyph of byte " << int{code};
     }
-    if (cells[i].Classes != screen_export::CellClasses(screen_export::ColoursOf(attribute, look))) {
+    if (cells[i].Classes != screen_export::CellClasses(pc::CellLookOf(attribute, look))) {
       ++wrong;
       ADD_FAILURE() << "cell " << i << ": attribute " << int{attribute} << " as "
                     << cells[i].Classes;
@@ -103,8 +102,8 @@ void ExpectNoControlBytes(const std::string& page) {
 
 TEST(Html, EveryCellShowsItsGlyphAndLook) {
   const pc::ScreenImage screen = EveryCodeAndAttribute();
-  for (const ScreenLook look :
-       {ScreenLook{}, ScreenLook{.BrightBackground = true}, ScreenLook{.Monochrome = true}}) {
+  for (const pc::ScreenLook look : {pc::ScreenLook{}, pc::ScreenLook{.BrightBackground = true},
+                                    pc::ScreenLook{.Monochrome = true}}) {
     SCOPED_TRACE(testing::Message()
                  << "bright " << look.BrightBackground << " mono " << look.Monochrome);
     const HtmlScreen page{screen, look, ""};
@@ -125,7 +124,7 @@ TEST(Html, ClassesCarryTheVgaPaletteAndBlinkTheGlyphOnly) {
     EXPECT_NE(html.find(rule), std::string::npos) << rule;
   }
   // Blink mode: 80h-8Fh are a black background behind a blinking glyph.
-  EXPECT_EQ(screen_export::CellClasses(screen_export::ColoursOf(0x8E, {})), "fe b0 k");
+  EXPECT_EQ(screen_export::CellClasses(pc::CellLookOf(0x8E, {})), "fe b0 k");
   EXPECT_EQ(html.find("url(http"), std::string::npos);
   EXPECT_EQ(html.find("src=\"http"), std::string::npos);
 }

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "export/screen_render.h"
-#include "export/vga_font.h"
 #include "export_fixture.h"
 #include "pc/palette.h"
+#include "pc/vga_font.h"
 
 namespace export_test {
 namespace {
@@ -18,11 +18,10 @@ namespace {
 using screen_export::RasterizeScreen;
 using screen_export::RasterOptions;
 using screen_export::RenderOptions;
-using screen_export::ScreenLook;
 
 const std::filesystem::path GoldenDir = QUENDRAL_EXPORT_GOLDEN_DIR;
 
-std::vector<std::uint8_t> Png(const pc::ScreenImage& screen, const ScreenLook& look,
+std::vector<std::uint8_t> Png(const pc::ScreenImage& screen, const pc::ScreenLook& look,
                               const RenderOptions& options) {
   std::string error;
   auto png = screen_export::ScreenPng(screen, look, options, error);
@@ -131,12 +130,12 @@ TEST(PngCells, NineDotColumnFollowsTheLineDrawingRule) {
     for (int y = 0; y < 16; ++y) {
       const std::uint32_t eighth = png.At(static_cast<int>(i) * 9 + 7, y);
       const std::uint32_t ninth = png.At(static_cast<int>(i) * 9 + 8, y);
-      if (screen_export::HasNineDotAlternate(codes[i])) continue;  // drawn whole
+      if (pc::HasNineDotAlternate(codes[i])) continue;  // drawn whole
       EXPECT_EQ(ninth, line_drawing ? eighth : 0x000000u) << "row " << y;
     }
   }
   // 'M' has a 9-dot alternate, wider than the 8-dot glyph: its row 2 reaches column 8.
-  ASSERT_TRUE(screen_export::HasNineDotAlternate('M'));
+  ASSERT_TRUE(pc::HasNineDotAlternate('M'));
   const DecodedPng eight = DecodePng(Png(screen, {}, {}));
   EXPECT_EQ(eight.At(5 * 8 + 6, 2), 0xFFFFFFu);
   EXPECT_EQ(eight.At(5 * 8 + 7, 2), 0x000000u);

@@ -1,14 +1,13 @@
-// Cell styles: what a PC text attribute looks like on the display the frame was taken on
-// (colour adapter with blink or bright backgrounds, monochrome adapter), said in terms a
-// terminal understands: PC colours plus bold, underline, blink and reverse. How the style
-// becomes bytes is the writer's business.
-//
-//   attribute bits: 0-3 foreground, 4-6 background, 7 blink (or background intensity)
+// Cell styles: the look of a PC text attribute on the frame's adapter (pc/cell_look.h, with
+// or without colour), said in terms a terminal understands: PC colours plus bold, underline,
+// blink and reverse, and cells shown as blanks. How the style becomes bytes is the writer's
+// business.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "pc/cell_look.h"
 #include "pc/frames.h"
 #include "pc/types.h"
 
@@ -29,15 +28,13 @@ struct CellStyle {
 };
 
 struct DisplayLook {
-  bool Monochrome = false;    // BIOS mode 7
-  bool BlinkEnabled = true;   // attribute bit 7 blinks (else: bright background)
+  pc::ScreenLook Screen;
   bool ColourAllowed = true;  // false where the user asked for no colour (NO_COLOR)
 
   bool operator==(const DisplayLook&) const = default;
 };
 
-// How the frame's adapter shows attributes: mode 7, and the mode control port's blink bit
-// (bit 5; not yet written counts as blink on).
+// How the frame's adapter shows attributes (pc::LookOfFrame).
 DisplayLook LookOf(const pc::Frame& frame, bool colour_allowed);
 
 CellStyle StyleOf(pc::Byte attribute, const DisplayLook& look);

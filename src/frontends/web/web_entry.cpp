@@ -17,16 +17,13 @@
 #include "pc/machine.h"
 #include "pc/memory_volume.h"
 #include "pc/palette.h"
+#include "pc/vga_font.h"
 #include "player/run_reader.h"
 
 namespace {
 
 constexpr const char* PrinterPath = "/LPT1.PRN";
 constexpr int ExitAlreadyPlaying = -2;
-
-constexpr std::array<std::uint8_t, 256 * 16> GlyphRows = {
-#include "export/vga_font_8x16.inc"
-};
 
 std::map<std::string, std::vector<pc::Byte>> issue_files;
 bool playing = false;
@@ -73,7 +70,7 @@ EMSCRIPTEN_KEEPALIVE int quendral_web_play(int monochrome, const char* arguments
 
 // 256 glyphs of 16 rows, one byte per row, bit 7 the left column.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* quendral_web_glyph_rows() {
-  return GlyphRows.data();
+  return pc::VgaGlyphs8().data();
 }
 
 // The sixteen PC colours as 0xRRGGBB.

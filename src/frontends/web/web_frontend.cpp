@@ -7,13 +7,11 @@
 #include <array>
 #include <string_view>
 
-#include "export/cell_look.h"
+#include "frontends/web/cell_looks.h"
 #include "pc/key_script.h"
 
 namespace web {
 namespace {
-
-using CellLooks = std::array<pc::Byte, pc::ScreenColumns * pc::ScreenRows * CellLookBytes>;
 
 // reason: 0 wait, 1 exit, 2 keys exhausted; mode_control and exit_code: -1 for none.
 EM_JS(void, ShowFrameInPage,
@@ -53,19 +51,7 @@ int ReasonCode(pc::FrameReason reason) {
 }  // namespace
 
 void WebFrontEnd::OnFrame(const pc::Frame& frame) {
-  const screen_export::ScreenLook look = screen_export::LookOfFrame(frame);
-  CellLooks looks{};
-  for (std::size_t cell = 0; cell < looks.size() / CellLookBytes; ++cell) {
-    const pc::Byte code = frame.Video[cell * 2];
-    const screen_export::CellColours colours =
-        screen_export::ColoursOf(frame.Video[cell * 2 + 1], look);
-    pc::Byte* out = &looks[cell * CellLookBytes];
-    out[0] = code;
-    out[1] = colours.Foreground;
-    out[2] = colours.Background;
-    out[3] = static_cast<pc::Byte>((colours.Blinks ? CellBlinks : 0) |
-                                   (colours.Underline ? CellUnderline : 0));
-  }
+  const FrameLooks looks = CellLooksOf(frame);
   ShowFrameInPage(frame.Video.data(), looks.data(), frame.CursorColumn, frame.CursorRow,
                   frame.CursorShape, frame.Mode, frame.ModeControl ? *frame.ModeControl : -1,
                   ReasonCode(frame.Reason), frame.ExitCode ? *frame.ExitCode : -1);

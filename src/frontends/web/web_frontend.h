@@ -1,7 +1,7 @@
 // The reader in a web page: each frame goes to the page (video memory, cursor, adapter state
-// and every cell's colours, for its canvas), and a wait for keys suspends the program until
-// the page hands over the next key step. The page itself (canvas, key events, issue files)
-// is JavaScript, in page/.
+// and every cell's look for its canvas, cell_looks.h), and a wait for keys suspends the
+// program until the page hands over the next key step. The page itself (canvas, key events,
+// issue files) is JavaScript, in page/.
 #pragma once
 
 #include "pc/frames.h"
@@ -12,12 +12,6 @@ namespace web {
 // A step the page sends is keyboard script text (one step: keys joined by commas, such as
 // "Scan:59" or "Ctrl-P" or "A,D"); longer text than this is not a step the page makes.
 inline constexpr int StepTextBytes = 256;
-
-// One cell as the canvas draws it: glyph code, palette index of glyph and background,
-// and CellBlinks / CellUnderline.
-inline constexpr int CellLookBytes = 4;
-inline constexpr unsigned char CellBlinks = 0x01;
-inline constexpr unsigned char CellUnderline = 0x02;
 
 class WebFrontEnd final : public pc::FrameSink, public pc::LiveKeyboard {
  public:

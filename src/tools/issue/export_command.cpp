@@ -243,7 +243,7 @@ int ExportCommands::Render(std::ostream& out, std::ostream& err) const {
     return ExitProblems;
   }
   const auto& screen = std::get<screen_export::SourceScreen>(loaded);
-  screen_export::ScreenLook look = screen.Look.value_or(screen_export::ScreenLook{});
+  pc::ScreenLook look = screen.Look.value_or(pc::ScreenLook{});
   if (bright_background_) look.BrightBackground = true;
   const screen_export::RenderOptions options = Look();
   std::string error;

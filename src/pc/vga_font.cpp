@@ -1,22 +1,22 @@
 // The committed glyph tables; see vga_font.h.
-#include "export/vga_font.h"
+#include "pc/vga_font.h"
 
 #include <algorithm>
 
-namespace screen_export {
+namespace pc {
 namespace {
 
-constexpr std::array<std::uint8_t, 256 * GlyphRows> Table8 = {
-#include "export/vga_font_8x16.inc"
+constexpr GlyphTable8 Table8 = {
+#include "pc/vga_font_8x16.inc"
 };
 
 struct Alternate {
-  pc::Byte Code;
+  Byte Code;
   std::array<std::uint16_t, GlyphRows> Rows;
 };
 
 constexpr Alternate Alternates[] = {
-#include "export/vga_font_9x16_alternates.inc"
+#include "pc/vga_font_9x16_alternates.inc"
 };
 
 // Index into Alternates of each code, or -1.
@@ -31,20 +31,27 @@ constexpr std::array<std::int8_t, 256> AlternateIndex = [] {
 
 }  // namespace
 
-std::uint8_t Row8(pc::Byte code, int row) {
+const GlyphTable8& VgaGlyphs8() {
+  return Table8;
+}
+
+std::uint8_t Row8(Byte code, int row) {
   return Table8[static_cast<std::size_t>(code) * GlyphRows + static_cast<std::size_t>(row)];
 }
 
-std::uint16_t Row9(pc::Byte code, int row) {
-  const int alternate = AlternateIndex[code];
-  if (alternate >= 0) return Alternates[alternate].Rows[static_cast<std::size_t>(row)];
-  const std::uint8_t row8 = Row8(code, row);
+std::uint16_t WidenedRow(std::uint8_t row8, Byte code) {
   const bool line_drawing = code >= 0xC0 && code <= 0xDF;
   return static_cast<std::uint16_t>((row8 << 1) | (line_drawing ? (row8 & 1) : 0));
 }
 
-bool HasNineDotAlternate(pc::Byte code) {
+std::uint16_t Row9(Byte code, int row) {
+  const int alternate = AlternateIndex[code];
+  if (alternate >= 0) return Alternates[alternate].Rows[static_cast<std::size_t>(row)];
+  return WidenedRow(Row8(code, row), code);
+}
+
+bool HasNineDotAlternate(Byte code) {
   return AlternateIndex[code] >= 0;
 }
 
-}  // namespace screen_export
+}  // namespace pc
