@@ -6,6 +6,7 @@
 
 #include "export/html_writer.h"
 #include "export_fixture.h"
+#include "pc/cell_look.h"
 #include "pc/cp437.h"
 
 namespace export_test {
@@ -74,6 +75,12 @@ std::vector<std::vector<Cell>> ParseScreens(const std::string& page) {
   return screens;
 }
 
+char HexDigit(int digit) {
+  return "0123456789abcdef"[digit & 15];
+}
+
+// Each cell's glyph, and its classes as the PC's look of its attribute (pc/cell_look.h):
+// f and b the palette indices of glyph and background, k blinks, u underlined.
 void ExpectCellsShow(const std::vector<Cell>& cells, const pc::ScreenImage& screen,
                      const pc::ScreenLook& look) {
   ASSERT_EQ(cells.size(), 2000u);
@@ -85,7 +92,11 @@ void ExpectCellsShow(const std::vector<Cell>& cells, const pc::ScreenImage& scre
       ++wrong;
       ADD_FAILURE() << "cell " << i << ": glyph of byte " << int{code};
     }
-    if (cells[i].Classes != screen_export::CellClasses(pc::CellLookOf(attribute, look))) {
+    const pc::CellLook shown = pc::CellLookOf(attribute, look);
+    const std::string expected =
+        std::string{'f', HexDigit(shown.Foreground), ' ', 'b', HexDigit(shown.Background)} +
+        (shown.Blinks ? " k" : "") + (shown.Underline ? " u" : "");
+    if (cells[i].Classes != expected) {
       ++wrong;
       ADD_FAILURE() << "cell " << i << ": attribute " << int{attribute} << " as "
                     << cells[i].Classes;

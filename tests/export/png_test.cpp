@@ -112,6 +112,41 @@ TEST(PngCells, PaletteAndBlinkRules) {
   }
 }
 
+// Every attribute on every adapter is drawn in the colours of the PC's look of it
+// (pc/cell_look.h), in both blink phases, with the monochrome underline.
+TEST(RasterCells, EveryAttributeIsDrawnInItsPcLook) {
+  constexpr pc::Byte LeftHalf = 0xDD;  // four dots of glyph, four of background, every row
+  for (int r = 0; r < pc::GlyphRows; ++r) ASSERT_EQ(pc::Row8(LeftHalf, r), 0xF0) << r;
+  pc::ScreenImage screen{};
+  for (int a = 0; a < 256; ++a) {
+    screen[static_cast<std::size_t>(2 * a)] = LeftHalf;
+    screen[static_cast<std::size_t>(2 * a + 1)] = static_cast<pc::Byte>(a);
+  }
+  constexpr int UnderlineRow = 14;
+  for (const pc::ScreenLook adapter : {pc::ScreenLook{}, pc::ScreenLook{.BrightBackground = true},
+                                       pc::ScreenLook{.Monochrome = true}}) {
+    for (const bool blink_visible : {true, false}) {
+      RasterOptions options;
+      options.BlinkVisible = blink_visible;
+      const screen_export::IndexedImage image = RasterizeScreen(screen, adapter, options);
+      for (int a = 0; a < 256; ++a) {
+        const pc::CellLook look = pc::CellLookOf(static_cast<pc::Byte>(a), adapter);
+        const int x = a % 80 * 8;
+        const int y = a / 80 * pc::GlyphRows;
+        const bool shown = blink_visible || !look.Blinks;
+        const std::string where = "bright " + std::to_string(adapter.BrightBackground) + " mono " +
+                                  std::to_string(adapter.Monochrome) + " phase " +
+                                  std::to_string(blink_visible) + " attribute " + std::to_string(a);
+        EXPECT_EQ(image.At(x, y), shown ? look.Foreground : look.Background) << where;
+        EXPECT_EQ(image.At(x + 7, y), look.Background) << where;
+        EXPECT_EQ(image.At(x + 7, y + UnderlineRow),
+                  shown && look.Underline ? look.Foreground : look.Background)
+            << where;
+      }
+    }
+  }
+}
+
 TEST(PngCells, NineDotColumnFollowsTheLineDrawingRule) {
   pc::ScreenImage screen{};
   const pc::Byte codes[] = {0xC4, 0xDB, 0xB0, 0xDF, 0xE0, 'M'};

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "frontends/terminal/terminal_model.h"
+#include "pc/cell_look.h"
 #include "pc/cp437.h"
 
 namespace {
@@ -241,6 +244,59 @@ TEST(ScreenWriter, WithoutColourHighlightsBecomeReverseAndBold) {
     EXPECT_EQ(cell.Reverse, c.Reverse) << attribute;
     EXPECT_EQ(cell.Underline, c.Underline) << attribute;
     EXPECT_EQ(cell.Glyph, c.Glyph) << attribute;
+  }
+}
+
+// Every attribute on every adapter, with and without colour, shows as the PC's look of it
+// says (pc/cell_look.h): colours, underline, blink, and cells with no glyph as blanks.
+TEST(ScreenWriter, EveryAttributeShowsItsPcLook) {
+  struct Adapter {
+    const char* Name;
+    int Mode;
+    std::optional<pc::Byte> ModeControl;
+    pc::ScreenLook Look;
+  };
+  const Adapter adapters[] = {
+      {"colour blink", 3, std::nullopt, {}},
+      {"colour bright background", 3, 0x09, {.BrightBackground = true}},
+      {"mode 7", 7, std::nullopt, {.Monochrome = true}},
+  };
+  for (const Adapter& adapter : adapters) {
+    for (const ColourDepth depth : {ColourDepth::Ansi16, ColourDepth::None}) {
+      const bool colour = depth != ColourDepth::None;
+      auto w = Writer(depth);
+      TerminalModel model(30, 100);
+      pc::Frame f = Blank();
+      f.Mode = adapter.Mode;
+      f.ModeControl = adapter.ModeControl;
+      for (int a = 0; a < 256; ++a)
+        SetCell(f, a % 80 + 1, a / 80 + 1, 'A', static_cast<pc::Byte>(a));
+      DrawInto(w, f, model);
+      for (int a = 0; a < 256; ++a) {
+        const auto attribute = static_cast<pc::Byte>(a);
+        const auto& cell = model.At(a / 80, a % 80);
+        const std::string where = std::string(adapter.Name) + (colour ? "" : ", no colour") +
+                                  ", attribute " + std::to_string(a);
+        if (colour) {
+          const pc::CellLook look = pc::CellLookOf(attribute, adapter.Look);
+          EXPECT_EQ(cell.Glyph, look.Hidden ? U' ' : U'A') << where;
+          EXPECT_EQ(cell.Foreground, AnsiOf[look.Foreground]) << where;
+          EXPECT_EQ(cell.Background, AnsiOf[look.Background]) << where;
+          EXPECT_EQ(cell.Underline, look.Underline) << where;
+          EXPECT_EQ(cell.Blink, look.Blinks && !look.Hidden) << where;
+          EXPECT_FALSE(cell.Bold || cell.Reverse) << where;
+        } else {
+          const pc::PlainCellLook look = pc::PlainCellLookOf(attribute, adapter.Look);
+          EXPECT_EQ(cell.Glyph, look.Hidden ? U' ' : U'A') << where;
+          EXPECT_EQ(cell.Foreground, terminal_test::DefaultColour) << where;
+          EXPECT_EQ(cell.Background, terminal_test::DefaultColour) << where;
+          EXPECT_EQ(cell.Bold, look.Bright) << where;
+          EXPECT_EQ(cell.Reverse, look.Reverse) << where;
+          EXPECT_EQ(cell.Underline, look.Underline) << where;
+          EXPECT_EQ(cell.Blink, look.Blinks) << where;
+        }
+      }
+    }
   }
 }
 
