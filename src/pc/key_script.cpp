@@ -86,11 +86,15 @@ std::optional<ScriptKey> ParseKey(std::string_view word) {
     return std::nullopt;
   }
   if (auto cp = DecodeSingleUtf8(word)) {
+    // A control character other than the separators (a vertical tab, a form feed, ...)
+    // stands for its own code.
+    if (*cp < 0x20 || *cp == 0x7F) return ScriptKey{false, {static_cast<Byte>(*cp)}};
     if (auto b = Cp437ByteForTyped(*cp)) return ScriptKey{false, {*b}};
   }
   return std::nullopt;
 }
 
+// Only these separate steps: a vertical tab or a form feed is a key of its own.
 bool IsScriptSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }

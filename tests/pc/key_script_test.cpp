@@ -46,6 +46,10 @@ TEST(KeyScript, ParsesKeysAndSteps) {
       {"\xE2\x95\x94", "201"},  // ╔
       {"\xC2\xA0", "255"},      // no-break space
       {"Esc,Enter\nF2", "27,13 0.60"},
+      // Only space, TAB, CR and LF separate steps; other controls are keys of their own.
+      {"A \v B", "65 11 66"},
+      {"\f,\v", "12,11"},
+      {"\x1b \x7f", "27 127"},
   };
   for (const auto& c : cases) {
     auto parsed = pc::ParseKeyScript(c.Script);
@@ -70,7 +74,9 @@ TEST(KeyScript, RejectsBadKeys) {
                        "\xE2\x98\xBA" /* ☺ is a glyph, not a key */,
                        "\xE2\x82\xAC" /* € */,
                        "\xC3",
-                       "break"};
+                       "break",
+                       "A\vB" /* a vertical tab joins, it does not separate */,
+                       "A\fB"};
   for (const char* script : bad) {
     auto parsed = pc::ParseKeyScript(script);
     ASSERT_TRUE(std::holds_alternative<pc::KeyScriptError>(parsed)) << script;
