@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "pc/created_files.h"
 #include "pc/dos_errors.h"
 #include "pc/dos_names.h"
 #include "pc/volume.h"
@@ -18,7 +19,10 @@ namespace {
 class DirectoryVolume final : public Volume {
  public:
   explicit DirectoryVolume(int fd) : dir_(fd) {}
-  ~DirectoryVolume() override { close(dir_); }
+  ~DirectoryVolume() override {
+    ForgetCreatedFiles(dir_);
+    close(dir_);
+  }
   DirectoryVolume(const DirectoryVolume&) = delete;
   DirectoryVolume& operator=(const DirectoryVolume&) = delete;
 
@@ -71,6 +75,8 @@ class DirectoryVolume final : public Volume {
     const int fd =
         openat(dir_, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return DosErrorFromErrno(errno, HostOperation::Open);
+    struct stat st {};
+    if (fstat(fd, &st) == 0) NoteCreatedFile(dir_, host, st.st_dev, st.st_ino);
     handle = fd;
     return DosOk;
   }
@@ -106,6 +112,7 @@ class DirectoryVolume final : public Volume {
     if (unlinkat(dir_, entry.Name.c_str(), 0) != 0) {
       return DosErrorFromErrno(errno, HostOperation::Open);
     }
+    ForgetCreatedFile(dir_, entry.Name);
     return DosOk;
   }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "pc/console.h"
+#include "pc/created_files.h"
 #include "pc/frames.h"
 
 namespace pc {
@@ -27,6 +28,7 @@ int RunProgram(const std::function<void()>& program) {
   } catch (const ProgramHalt& halt) {
     end = halt;
   }
+  ForgetCreatedFiles();  // the program ended by itself: what it left stays
   if (!end.FrameTaken) TakeFrame(FrameReason::Exit, end.ExitCode);
   return end.ExitCode;
 }

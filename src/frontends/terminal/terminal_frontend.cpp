@@ -15,6 +15,7 @@
 #include "frontends/terminal/screen_writer.h"
 #include "frontends/terminal/terminal_caps.h"
 #include "frontends/terminal/tty_session.h"
+#include "pc/created_files.h"
 #include "pc/program.h"
 
 namespace terminal {
@@ -83,6 +84,7 @@ class RealTerminal final : public TerminalFrontEnd {
   // Draws the last frame, or the notice if the terminal is too small. Applies events.
   void Render(const SessionEvents& events);
   [[noreturn]] void HangUp();
+  pc::KeyStep WaitForKeys();
 
   ScreenWriter writer_;
   std::unique_ptr<TtySession> session_;
@@ -130,10 +132,18 @@ void RealTerminal::Render(const SessionEvents& events) {
 
 void RealTerminal::HangUp() {
   Close();
-  pc::Halt(pc::ExitBreak);  // the terminal is gone: end as after Ctrl-Break
+  pc::RemoveCreatedFiles();  // an end from outside the program
+  pc::Halt(pc::ExitBreak);   // the terminal is gone: end as after Ctrl-Break
 }
 
 pc::KeyStep RealTerminal::WaitForStep() {
+  session_->SetWaiting(true);
+  pc::KeyStep step = WaitForKeys();
+  session_->SetWaiting(false);
+  return step;
+}
+
+pc::KeyStep RealTerminal::WaitForKeys() {
   pc::KeyStep step;
   std::array<pc::Byte, ReadChunkBytes> chunk{};
   for (;;) {
@@ -157,7 +167,9 @@ pc::KeyStep RealTerminal::WaitForStep() {
     } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       HangUp();
     }
-    for (pc::ScriptKey& key : decoder_.TakeKeys()) step.push_back(std::move(key));
+    pc::KeyStep typed = decoder_.TakeKeys();
+    if (notice_shown_) continue;  // typed at the notice, not at the magazine
+    for (pc::ScriptKey& key : typed) step.push_back(std::move(key));
     if (!step.empty() && !decoder_.Pending()) return step;
   }
 }

@@ -4,6 +4,8 @@
 #include "frontends/terminal/tty_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "pc/created_files.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
 
@@ -21,8 +24,17 @@ namespace {
 constexpr std::size_t LeaveBytesCapacity = 512;
 constexpr unsigned BreakGrace_s = 1;
 
-constexpr std::array FatalSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
-                                     SIGFPE,  SIGILL, SIGABRT, SIGPIPE};
+// Signals whose default ends the process. Those that come from outside the program (a
+// hangup, a request to end, a limit reached) also remove the temporary files this run
+// created; those that tell of a fault (a crash, an abort, a trap) leave every file as it
+// is, to be looked at. Real-time signals, whose numbers are known only at run time, come
+// from outside too. A signal ignored when the session starts stays ignored (nohup, a size
+// limit turned into failed writes).
+constexpr std::array OutsideEndSignals = {SIGTERM, SIGHUP,  SIGPIPE, SIGUSR1, SIGUSR2,  SIGVTALRM,
+                                          SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr std::array FaultSignals = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+                                     SIGABRT, SIGTRAP, SIGSYS, SIGXFSZ};
+constexpr int SignalLimit = NSIG;
 
 struct SessionState {
   volatile std::sig_atomic_t Active = 0;  // the terminal is ours: restore it on any end
@@ -37,9 +49,12 @@ struct SessionState {
   volatile std::sig_atomic_t BreakCount = 0;
   volatile std::sig_atomic_t Resized = 0;
   volatile std::sig_atomic_t Continued = 0;
+  volatile std::sig_atomic_t Waiting = 0;  // the key wait watches the terminal itself
   struct sigaction OldInt {
   }, OldAlarm{}, OldWinch{}, OldTstp{}, OldCont{};
-  std::array<struct sigaction, FatalSignals.size()> OldFatal{};
+  std::array<struct sigaction, SignalLimit> OldFatal{};
+  std::array<bool, SignalLimit> FatalInstalled{};
+  std::array<bool, SignalLimit> FromOutside{};
 };
 
 SessionState session;
@@ -71,6 +86,7 @@ void RestoreTerminal() {
 
 [[noreturn]] void EndAtOnce() {
   RestoreTerminal();
+  pc::RemoveCreatedFiles();
   _exit(pc::ExitBreak);
 }
 
@@ -90,7 +106,37 @@ void OnFatal(int signal_number) {
   // SA_RESETHAND has put back the default action: after the terminal is restored, the
   // signal ends the process as it would have (status, core dump).
   RestoreTerminal();
+  if (signal_number > 0 && signal_number < SignalLimit &&
+      session.FromOutside[static_cast<std::size_t>(signal_number)]) {
+    pc::RemoveCreatedFiles();
+  }
   raise(signal_number);
+}
+
+// The terminal is gone while the program computes without waiting for keys (no SIGHUP
+// came, or it is ignored): end as a hangup ends the process. The key wait notices a gone
+// terminal by itself and ends the program its own way.
+void WatchTerminal(int in_fd, int stop_fd) {
+  for (;;) {
+    std::array<pollfd, 2> fds{{{in_fd, 0, 0}, {stop_fd, POLLIN, 0}}};
+    const int ready = poll(fds.data(), fds.size(), -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || fds[1].revents != 0) return;
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) continue;
+    if (session.Waiting != 0) return;
+    RestoreTerminal();
+    pc::RemoveCreatedFiles();
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+    kill(getpid(), SIGHUP);
+    sigset_t hangup;
+    sigemptyset(&hangup);
+    sigaddset(&hangup, SIGHUP);
+    pthread_sigmask(SIG_UNBLOCK, &hangup, nullptr);
+    _exit(128 + SIGHUP);  // not reached while SIGHUP can end the process
+  }
 }
 
 void OnWindowChange(int) {
@@ -124,14 +170,24 @@ void Install(int signal_number, void (*handler)(int), int flags, struct sigactio
   sigaction(signal_number, &action, old);
 }
 
+// Puts OnFatal on a signal whose default ends the process, unless it is ignored.
+void InstallFatal(int signal_number) {
+  const auto at = static_cast<std::size_t>(signal_number);
+  struct sigaction now {};
+  if (sigaction(signal_number, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
+  Install(signal_number, OnFatal, SA_RESETHAND, &session.OldFatal[at]);
+  session.FatalInstalled[at] = true;
+}
+
 termios RawModes(const termios& saved) {
   termios raw = saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | INPCK);
-  // ISIG stays: Ctrl-C must reach us while the program computes without reading keys.
+  // ISIG stays: Ctrl-C must reach us while the program computes without reading keys, and
+  // Ctrl-Z suspends the reader as it does any program of the terminal.
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
   raw.c_cc[VINTR] = 3;
-  raw.c_cc[VQUIT] = _POSIX_VDISABLE;  // Ctrl-\ and Ctrl-Z are keys of the program
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;  // Ctrl-\ is a key of the program
+  raw.c_cc[VSUSP] = 26;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
@@ -175,8 +231,16 @@ std::unique_ptr<TtySession> TtySession::Open(int in_fd, int out_fd, const std::s
   session.Resized = 0;
   session.Continued = 0;
 
-  for (std::size_t i = 0; i < FatalSignals.size(); ++i) {
-    Install(FatalSignals[i], OnFatal, SA_RESETHAND, &session.OldFatal[i]);
+  session.FromOutside = {};
+  for (int signal_number : OutsideEndSignals) {
+    session.FromOutside[static_cast<std::size_t>(signal_number)] = true;
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    session.FromOutside[static_cast<std::size_t>(signal_number)] = true;
+  }
+  for (int signal_number : FaultSignals) InstallFatal(signal_number);
+  for (int signal_number = 1; signal_number < SignalLimit; ++signal_number) {
+    if (session.FromOutside[static_cast<std::size_t>(signal_number)]) InstallFatal(signal_number);
   }
   Install(SIGINT, OnInterrupt, 0, &session.OldInt);
   Install(SIGALRM, OnAlarm, 0, &session.OldAlarm);
@@ -189,7 +253,36 @@ std::unique_ptr<TtySession> TtySession::Open(int in_fd, int out_fd, const std::s
     TtySession(Key{}).Restore();
     return nullptr;
   }
-  return std::make_unique<TtySession>(Key{});
+  auto opened = std::make_unique<TtySession>(Key{});
+  opened->StartWatch(in_fd);
+  return opened;
+}
+
+void TtySession::StartWatch(int in_fd) {
+  if (pipe(watch_stop_.data()) != 0) return;  // no watch: the key wait still notices
+  for (int fd : watch_stop_) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  sigset_t all;
+  sigset_t old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);  // signals are the main thread's
+  watch_ = std::thread(WatchTerminal, in_fd, watch_stop_[0]);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+void TtySession::StopWatch() {
+  if (watch_.joinable()) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(watch_stop_[1], &byte, 1);
+    watch_.join();
+  }
+  for (int& fd : watch_stop_) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+void TtySession::SetWaiting(bool waiting) {
+  session.Waiting = waiting ? 1 : 0;
 }
 
 TtySession::~TtySession() {
@@ -199,14 +292,17 @@ TtySession::~TtySession() {
 void TtySession::Restore() {
   if (restored_) return;
   restored_ = true;
+  StopWatch();
   sigset_t all;
   sigset_t old;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &old);  // no handler may run halfway through
   alarm(0);
   RestoreTerminal();
-  for (std::size_t i = 0; i < FatalSignals.size(); ++i) {
-    sigaction(FatalSignals[i], &session.OldFatal[i], nullptr);
+  for (int signal_number = 1; signal_number < SignalLimit; ++signal_number) {
+    const auto at = static_cast<std::size_t>(signal_number);
+    if (session.FatalInstalled[at]) sigaction(signal_number, &session.OldFatal[at], nullptr);
+    session.FatalInstalled[at] = false;
   }
   sigaction(SIGINT, &session.OldInt, nullptr);
   sigaction(SIGALRM, &session.OldAlarm, nullptr);

@@ -4,11 +4,19 @@
 // a pipe.
 //
 // Ctrl-C notes a Ctrl-Break for the PC and arms a one-second alarm: a program that has not
-// ended by then, or a second Ctrl-C, ends the process at once with status 255.
+// ended by then, or a second Ctrl-C, ends the process at once with status 255. Ctrl-Z
+// suspends the process with the terminal given back; a continued session takes it again.
+//
+// An end from outside the program (a signal such as SIGTERM or SIGHUP, the forced end after
+// Ctrl-C) removes the temporary files the run created. A watch thread notices a terminal
+// that is gone while the program computes without waiting, and ends the process as a
+// hangup would.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace terminal {
 
@@ -40,9 +48,16 @@ class TtySession {
   int WakeFd() const;
   // Takes the events noted since the last call (never blocks).
   SessionEvents TakeEvents();
+  // The key wait watches the terminal itself between these calls.
+  void SetWaiting(bool waiting);
 
  private:
+  void StartWatch(int in_fd);
+  void StopWatch();
+
   bool restored_ = false;
+  std::thread watch_;
+  std::array<int, 2> watch_stop_ = {-1, -1};
 };
 
 }  // namespace terminal

@@ -1,7 +1,10 @@
 // The built reader in a real terminal (tmux): what the pane shows against the frames the
 // same run records with --snapshots, and the terminal given back on every kind of end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <csignal>
@@ -48,22 +51,73 @@ std::vector<char32_t> Glyphs(const std::string& utf8) {
   return glyphs;
 }
 
+// The state letter of a process (R running, S sleeping, T stopped, Z zombie), or 0 when
+// there is none.
+char ProcessState(int pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '\0' : stat[close + 2];
+}
+
+bool ProcessGone(int pid) {
+  const char state = ProcessState(pid);
+  return state == '\0' || state == 'Z' || state == 'X';
+}
+
+// The terminal modes of a tty, as stty -g prints them.
+std::string TtyModes(const std::string& tty) {
+  return TmuxDriver::Run("stty -g < " + ShellQuote(tty)) + "\n";
+}
+
+// How many typed bytes wait in a tty's input queue, unread.
+int TtyInputWaiting(const std::string& tty) {
+  const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  int waiting = -1;
+  if (ioctl(fd, FIONREAD, &waiting) != 0) waiting = -1;
+  close(fd);
+  return waiting;
+}
+
 class TerminalRun : public testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxDriver::Available()) GTEST_SKIP() << "tmux is not installed";
   }
 
+  struct Setup {
+    int Columns = 80;
+    int Rows = 26;
+    std::string Shell;  // run by the pane's shell before the reader
+    bool Stay = true;   // the shell waits in the pane after the reader has ended
+  };
+
   void Start(const IssueWriter& writer, int columns = 80, int rows = 26) {
+    Start(writer, Setup{columns, rows, "", true});
+  }
+
+  void Start(const IssueWriter& writer, const Setup& setup) {
     std::filesystem::create_directory(dir_ / "issue");
     writer.WriteTo(dir_ / "issue");
     const std::string work = ShellQuote(dir_.Path().string());
     const std::string command =
-        "cd " + work + " && exec 2>stderr.txt && stty -g > before; env -u COLORTERM -u NO_COLOR " +
-        ShellQuote(QUENDRAL_BINARY) +
-        " --snapshots frames.jsonl issue; echo $? > status; "
-        "stty -g > after; echo > finished; exec sleep 600";
-    tmux_ = std::make_unique<TmuxDriver>(columns, rows, command, (dir_ / "tmux.conf").string());
+        "cd " + work + " && exec 2>stderr.txt && stty -g > before; ulimit -c 0; " + setup.Shell +
+        " env -u COLORTERM -u NO_COLOR " + ShellQuote(QUENDRAL_BINARY) +
+        " --snapshots frames.jsonl issue; echo $? > status; stty -g > after; echo > finished" +
+        (setup.Stay ? "; exec sleep 600" : "");
+    tmux_ = std::make_unique<TmuxDriver>(setup.Columns, setup.Rows, command,
+                                         (dir_ / "tmux.conf").string());
+  }
+
+  // The reader's process id, while it runs in the pane.
+  int ReaderPid() {
+    const std::string pid =
+        TmuxDriver::Run("pgrep -P " + ShellQuote(tmux_->Query("#{pane_pid}")) + " -n");
+    return pid.empty() ? -1 : std::stoi(pid);
+  }
+
+  bool HasTemporaryFile(const std::string& name) const {
+    return std::filesystem::exists(std::filesystem::symlink_status(dir_ / "issue" / name));
   }
 
   std::vector<json> Frames() const {
@@ -154,6 +208,18 @@ issue::Bytes GlyphPicture() {
   return s;
 }
 
+// An issue that loops through goto records without waiting, once a key is pressed.
+IssueWriter LoopingIssue() {
+  IssueWriter w;
+  w.Record(issue::OpSetListFrame, issue::FilledScreen(' ', 0x17));
+  w.Record(issue::OpShowText, "press a key to loop");
+  w.Record(issue::OpPause);
+  w.Label("LOOP");
+  w.Record(0);
+  w.Record(issue::OpGoto, issue::GotoData("LOOP"));
+  return w;
+}
+
 IssueWriter ReadingIssue() {
   IssueWriter w;
   w.Record(issue::OpSetHelpScreen, issue::FilledScreen(0xB1, 0x4E, "HELP"));
@@ -231,16 +297,11 @@ TEST_F(TerminalRun, CtrlCWhileWaitingIsCtrlBreak) {
   EXPECT_EQ(WaitForExit(), 255);
   EXPECT_NE(PaneText().find("^C"), std::string::npos) << PaneText();
   ExpectTerminalRestored();
+  EXPECT_TRUE(HasTemporaryFile("QUENDRAL.FMT")) << "a Ctrl-Break acted on leaves the files";
 }
 
 TEST_F(TerminalRun, CtrlCEndsAnIssueThatLoopsWithoutLookingAtKeys) {
-  IssueWriter w;
-  w.Record(issue::OpShowText, "press a key to loop");
-  w.Record(issue::OpPause);
-  w.Label("LOOP");
-  w.Record(0);
-  w.Record(issue::OpGoto, issue::GotoData("LOOP"));
-  Start(w);
+  Start(LoopingIssue());
   ExpectShows(1);
   tmux_->SendKeys({"x"});
   // No frame tells when the loop has begun; the Ctrl-C ends it either way.
@@ -248,25 +309,113 @@ TEST_F(TerminalRun, CtrlCEndsAnIssueThatLoopsWithoutLookingAtKeys) {
   EXPECT_EQ(WaitForExit(), 255);
   EXPECT_NE(PaneText().find("press a key to loop"), std::string::npos) << PaneText();
   ExpectTerminalRestored();
+  EXPECT_FALSE(HasTemporaryFile("QUENDRAL.FMT")) << "the forced end removes the files";
 }
 
-TEST_F(TerminalRun, TerminationSignalRestoresTheTerminal) {
+TEST_F(TerminalRun, AnIssueThatLoopsEndsWhenItsTerminalIsGone) {
+  // SIGHUP ignored: the pane's end reaches the reader only as a terminal that is gone.
+  Start(LoopingIssue(), Setup{80, 26, "trap '' HUP;", false});
+  ExpectShows(1);
+  const int pid = ReaderPid();
+  ASSERT_GT(pid, 0);
+  tmux_->SendKeys({"x"});
+  ASSERT_TRUE(TmuxDriver::WaitUntil([&] { return ProcessState(pid) == 'R'; }));  // looping
+  tmux_.reset();  // the terminal's other end closes
+  const bool ended = TmuxDriver::WaitUntil([&] { return ProcessGone(pid); });
+  if (!ended) kill(pid, SIGKILL);
+  EXPECT_TRUE(ended) << "the reader still runs without a terminal";
+  EXPECT_FALSE(HasTemporaryFile("QUENDRAL.FMT"));
+}
+
+TEST_F(TerminalRun, CtrlZSuspendsAndTheContinuedReaderRedraws) {
   Start(ReadingIssue());
   ExpectShows(1);
-  const std::string reader = "$(pgrep -P " + tmux_->Query("#{pane_pid}") + ")";
-  ASSERT_EQ(std::system(("kill -TERM " + reader).c_str()), 0);
-  EXPECT_EQ(WaitForExit(), 128 + SIGTERM);  // ended by the signal, as without a handler
-  ExpectShows(1);                           // the last screen stays
+  const int pid = ReaderPid();
+  const std::string tty = tmux_->Query("#{pane_tty}");
+  tmux_->SendKeys({"C-z"});
+  ASSERT_TRUE(TmuxDriver::WaitUntil([&] { return ProcessState(pid) == 'T'; }));
+  EXPECT_EQ(TtyModes(tty), ReadFile(dir_ / "before")) << "the terminal is given back";
+  EXPECT_EQ(tmux_->Query("#{cursor_flag}"), "1");
+  {
+    std::ofstream pane(tty);
+    pane << "\x1b[H\x1b[2J" << std::flush;  // what a shell might draw meanwhile
+  }
+  ASSERT_TRUE(TmuxDriver::WaitUntil(
+      [&] { return PaneText().find_first_not_of(" \n") == std::string::npos; }));
+  kill(pid, SIGCONT);
+  ExpectShows(1);
+  EXPECT_NE(TtyModes(tty), ReadFile(dir_ / "before")) << "the keyboard is raw again";
+  tmux_->SendKeys({"Enter"});
+  ExpectShows(2);
+  tmux_->SendKeys({"C-c"});
+  EXPECT_EQ(WaitForExit(), 255);
   ExpectTerminalRestored();
+}
+
+struct SignalCase {
+  const char* Name;
+  int Number;
+  bool FromOutside;  // removes the temporary files; a fault leaves them to be looked at
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << "SIG" << c.Name;
+}
+
+class TerminalSignal : public TerminalRun, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(TerminalSignal, RestoresTheTerminal) {
+  const SignalCase& c = GetParam();
+  Start(ReadingIssue());
+  ExpectShows(1);
+  ASSERT_TRUE(HasTemporaryFile("QUENDRAL.FMT"));
+  ASSERT_EQ(kill(ReaderPid(), c.Number), 0);
+  EXPECT_EQ(WaitForExit(), 128 + c.Number);  // ended by the signal, as without a handler
+  ExpectShows(1);                            // the last screen stays
+  ExpectTerminalRestored();
+  EXPECT_EQ(HasTemporaryFile("QUENDRAL.FMT"), !c.FromOutside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryEndingSignal, TerminalSignal,
+    testing::Values(SignalCase{"TERM", SIGTERM, true}, SignalCase{"HUP", SIGHUP, true},
+                    SignalCase{"PIPE", SIGPIPE, true}, SignalCase{"USR1", SIGUSR1, true},
+                    SignalCase{"USR2", SIGUSR2, true}, SignalCase{"VTALRM", SIGVTALRM, true},
+                    SignalCase{"PROF", SIGPROF, true}, SignalCase{"XCPU", SIGXCPU, true},
+                    SignalCase{"STKFLT", SIGSTKFLT, true}, SignalCase{"PWR", SIGPWR, true},
+                    SignalCase{"IO", SIGIO, true}, SignalCase{"RTMIN", SIGRTMIN, true},
+                    SignalCase{"RTMAX", SIGRTMAX, true}, SignalCase{"QUIT", SIGQUIT, false},
+                    SignalCase{"TRAP", SIGTRAP, false}, SignalCase{"SYS", SIGSYS, false},
+                    SignalCase{"XFSZ", SIGXFSZ, false}, SignalCase{"SEGV", SIGSEGV, false},
+                    SignalCase{"ABRT", SIGABRT, false}),
+    [](const testing::TestParamInfo<SignalCase>& param) { return std::string(param.param.Name); });
+
+TEST_F(TerminalRun, ALinkPutInPlaceOfATemporaryFileIsNotRemoved) {
+  Start(ReadingIssue());
+  ExpectShows(1);
+  issue::WriteFile(dir_ / "victim", issue::ToBytes("keep"));
+  std::filesystem::remove(dir_ / "issue" / "QUENDRAL.FMT");
+  std::filesystem::create_symlink(dir_ / "victim", dir_ / "issue" / "QUENDRAL.FMT");
+  ASSERT_EQ(kill(ReaderPid(), SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(), 128 + SIGTERM);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "issue" / "QUENDRAL.FMT"));
+  EXPECT_EQ(dir_.Read("victim"), "keep");
 }
 
 TEST_F(TerminalRun, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
   Start(ReadingIssue(), 60, 20);
-  std::string why;
   EXPECT_TRUE(TmuxDriver::WaitUntil([&] { return PaneText().find("80x25") != std::string::npos; }))
       << PaneText();
+  // Keys typed at the notice are read and dropped: none reaches the magazine.
+  const std::string tty = tmux_->Query("#{pane_tty}");
+  tmux_->SendKeys({"Enter", "a"});
+  EXPECT_TRUE(TmuxDriver::WaitUntil([&] { return TtyInputWaiting(tty) == 0; }));
   tmux_->Resize(80, 26);
   ExpectShows(1);
+  tmux_->SendKeys({"Enter"});
+  ExpectShows(2);
+  EXPECT_EQ(Frames().size(), 2u);
+  EXPECT_NE(PaneText().find("MENU: A or Esc"), std::string::npos) << PaneText();
   tmux_->SendKeys({"C-c"});
   EXPECT_EQ(WaitForExit(), 255);
 }

@@ -87,6 +87,12 @@ void TmuxDriver::Resize(int columns, int rows) {
   Tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
+std::string TmuxDriver::Run(const std::string& command) {
+  std::string out = RunCapturing(command);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 bool TmuxDriver::WaitUntil(const std::function<bool()>& ok, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < deadline) {

@@ -26,6 +26,8 @@ class TmuxDriver {
   void Resize(int columns, int rows);
   // Polls until ok() or the deadline; true when ok.
   static bool WaitUntil(const std::function<bool()>& ok, int timeout_ms = 15000);
+  // Runs a shell command; its standard output without the last line end.
+  static std::string Run(const std::string& command);
 
  private:
   std::string Tmux(const std::string& arguments);
