@@ -14,10 +14,10 @@ void EraseIfExists(std::string_view name) {
   if (FileExists(name)) pc::CheckIo(pc::DosErase(name), "EraseIfExists");
 }
 
-void EndForMissingFile(std::initializer_list<std::string_view> message) {
+void EndForMissingFile(std::string_view file, std::initializer_list<std::string_view> message) {
   for (std::string_view piece : message) pc::WriteString(piece);
   pc::WriteLineEnd();
-  pc::Halt(0);
+  pc::HaltForMissingFile(file);
 }
 
 }  // namespace quendral

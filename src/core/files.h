@@ -10,6 +10,7 @@ bool FileExists(std::string_view name);
 void EraseIfExists(std::string_view name);
 // Writes the pieces and a line end at the cursor, then ends the program with exit code 0
 // without the clean-up of a normal end: how a missing file the program checks for ends it.
-[[noreturn]] void EndForMissingFile(std::initializer_list<std::string_view> message);
+[[noreturn]] void EndForMissingFile(std::string_view file,
+                                    std::initializer_list<std::string_view> message);
 
 }  // namespace quendral

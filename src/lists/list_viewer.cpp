@@ -136,7 +136,7 @@ void ViewList(std::int32_t record) {
     pc::CheckIo(pc::DosClose(list), "ViewList");
   }
   if (!FileExists(ListFileName)) {
-    EndForMissingFile({"List file ", ListFileName, " not found."});
+    EndForMissingFile(ListFileName, {"List file ", ListFileName, " not found."});
   }
   OpenList(v);
   ShowPageAndNumber(v);

@@ -82,7 +82,7 @@ void RunMenuRecord() {
 
 void ShowMenu(std::string_view menu_file) {
   if (!FileExists(menu_file)) {
-    EndForMissingFile({"Menu file ", menu_file, " not found."});
+    EndForMissingFile(menu_file, {"Menu file ", menu_file, " not found."});
   }
   pc::TextFile menu;
   pc::String255 line;

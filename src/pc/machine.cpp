@@ -26,6 +26,7 @@ int ResetMachine(MachineConfig config) {
   PC.Frames.Count = 0;
   PC.Frames.Sinks = std::move(config.Sinks);
   PC.ProgramArguments = std::move(config.ProgramArguments);
+  PC.End = ProgramEnd{};
   int error = DosOk;
   PC.Dos.CurrentDirectory =
       config.IssueVolume ? config.IssueVolume : OpenDirectoryVolume(config.IssueDirectory, &error);

@@ -12,6 +12,7 @@
 #include "pc/frames.h"
 #include "pc/keyboard.h"
 #include "pc/printer.h"
+#include "pc/program.h"
 #include "pc/video.h"
 #include "pc/volume.h"
 
@@ -42,6 +43,7 @@ struct Machine {
   PrinterState Printer;
   FrameState Frames;
   std::vector<std::string> ProgramArguments;
+  ProgramEnd End;  // how the last program ended
 };
 
 inline Machine PC;

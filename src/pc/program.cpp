@@ -5,6 +5,7 @@
 #include "pc/console.h"
 #include "pc/created_files.h"
 #include "pc/frames.h"
+#include "pc/machine.h"
 
 namespace pc {
 
@@ -16,7 +17,16 @@ void HaltAfterFrame(int exit_code) {
   throw ProgramHalt{exit_code, true};
 }
 
+void HaltForMissingFile(std::string_view name) {
+  PC.End.Cause = EndCause::MissingFile;
+  PC.End.File.Assign(name);
+  Halt(0);
+}
+
 void RunError(int error, std::string_view place) {
+  PC.End.Cause = EndCause::RuntimeError;
+  PC.End.Error = error;
+  PC.End.Place.Assign(place);
   WriteStringUnchecked(fmt::format("Runtime error {} at {}\r\n", error, place));
   Halt(error);
 }

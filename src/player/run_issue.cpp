@@ -56,7 +56,7 @@ void WriteBanner() {
 // Ends the program with the missing file's message unless it exists; then opens it.
 void OpenIssueFile(pc::DosFile& file, std::string_view name, std::int32_t unit_size) {
   if (!FileExists(name)) {
-    EndForMissingFile({name, " Not Found."});
+    EndForMissingFile(name, {name, " Not Found."});
   }
   pc::CheckIo(pc::DosReset(file, name, unit_size), "RunIssue");
 }

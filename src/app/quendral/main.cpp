@@ -3,16 +3,21 @@
 // its exit code.
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/quendral/end_report.h"
 #include "app/quendral/options.h"
 #include "archive/issue_archive.h"
+#include "archive/issue_folder.h"
+#include "core/globals.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "pc/machine.h"
 #include "pc/printable_text.h"
@@ -33,6 +38,29 @@ struct FileCloser {
     if (f != nullptr) std::fclose(f);
   }
 };
+
+// The files the reader opens in its issue folder: all that --in-memory needs to copy.
+constexpr std::array<std::string_view, 6> TemporaryAndIssueFiles = {
+    quendral::RecordTableName, quendral::LabelIndexName,   quendral::ScriptName,
+    quendral::MenuFileName,    quendral::MenuTextFileName, quendral::ListFrameFileName};
+
+// After the terminal is given back: a line on standard error for a run that ended by a
+// missing file or a runtime error.
+void ReportEnd(const quendral_app::PlatformOptions& options, bool from_folder) {
+  quendral_app::EndContext context;
+  context.Issue = options.Issue;
+  context.InMemory = options.InMemory || !from_folder;
+  context.FolderWritable = !from_folder || access(options.Issue.c_str(), W_OK) == 0;
+  context.Printer = options.Printer ? *options.Printer : pc::PrinterConfig{}.Path;
+  if (const auto& volume = pc::PC.Dos.CurrentDirectory) {
+    context.NoIssueFiles = true;
+    for (std::string_view name : std::span(TemporaryAndIssueFiles).first<3>()) {
+      if (volume->Find(name).Error == 0) context.NoIssueFiles = false;
+    }
+  }
+  const std::string line = quendral_app::EndReport(pc::PC.End, context);
+  if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 }  // namespace
 
@@ -71,7 +99,18 @@ int main(int argc, char** argv) {
   config.Keys = std::get<pc::KeyScript>(std::move(script));
 
   std::error_code ec;
-  if (!std::filesystem::is_directory(options.Issue, ec)) {
+  const bool from_folder = std::filesystem::is_directory(options.Issue, ec);
+  if (from_folder && options.InMemory) {
+    auto copied = issue_archive::CopyIssueFolder(options.Issue, TemporaryAndIssueFiles,
+                                                 options.MaxUnpackedMib << 20);
+    if (auto* error = std::get_if<issue_archive::ArchiveError>(&copied)) {
+      std::fprintf(stderr, "quendral: --in-memory: %s\n",
+                   pc::PrintableText(error->Message).c_str());
+      return ExitUsage;
+    }
+    config.IssueVolume = std::get<issue_archive::ArchiveIssue>(copied).Volume;
+  }
+  if (!from_folder) {
     if (!std::filesystem::is_regular_file(options.Issue, ec)) {
       return UsageFailure("--issue: not a directory or an archive: " + options.Issue);
     }
@@ -109,5 +148,6 @@ int main(int argc, char** argv) {
   const int exit_code = quendral::RunReader(std::move(config));
   if (terminal_frontend) terminal_frontend->Close();
   if (exit_code < 0) return UsageFailure("--issue: cannot open " + options.Issue);
+  ReportEnd(options, from_folder);
   return exit_code;
 }

@@ -75,6 +75,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       app.add_option("--keys-file", options.KeysFile, "Keyboard script file")->type_name("FILE");
   keys->excludes(keys_file);
   app.add_flag("--headless", options.Headless, "No terminal: the screen lives in memory only");
+  app.add_flag("--in-memory", options.InMemory,
+               "Play a copy of the issue held in memory: nothing is written to its folder");
+  app.add_flag("--utf8", options.Utf8, "Take the terminal to speak UTF-8 whatever the locale says");
   app.add_option("--snapshots", options.Snapshots, "Write frames as JSON Lines")->type_name("FILE");
   app.add_option("--folder", options.Folder, "The issue's folder in an archive that holds several")
       ->type_name("NAME");

@@ -22,6 +22,8 @@ struct PlatformOptions {
   std::optional<std::string> Keys;
   std::optional<std::string> KeysFile;
   bool Headless = false;
+  bool InMemory = false;  // play a copy of the issue folder held in memory
+  bool Utf8 = false;      // the terminal speaks UTF-8, whatever the locale says
   std::optional<std::string> Snapshots;
   std::optional<std::string> Folder;  // the issue's folder inside an archive
   std::uint64_t MaxUnpackedMib = 64;
