@@ -22,4 +22,9 @@ void AppendUtf8(std::string& out, char32_t ch);
 // UTF-8 of one byte's glyph.
 const std::string& Cp437GlyphUtf8(Byte b);
 
+// A plain ASCII character that stands for a byte's glyph where a display lacks it: ASCII
+// as itself, "-" and "|" for straight lines, "+" for corners, tees and crosses, ":" for
+// shades, "#" for blocks, arrows and dots as "> < ^ v .", anything else "?".
+char Cp437AsciiStandIn(Byte b);
+
 }  // namespace pc

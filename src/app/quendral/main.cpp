@@ -134,9 +134,12 @@ int main(int argc, char** argv) {
     config.Sinks.push_back(snapshots.get());
   }
   std::unique_ptr<terminal::TerminalFrontEnd> terminal_frontend;
+  std::string terminal_note;
   if (!options.Headless) {
     std::string why;
-    terminal_frontend = terminal::TerminalFrontEnd::Open(why);
+    terminal::TerminalOptions terminal_options;
+    terminal_options.ForceUtf8 = options.Utf8;
+    terminal_frontend = terminal::TerminalFrontEnd::Open(terminal_options, why, terminal_note);
     if (!terminal_frontend) return UsageFailure(why + " (use --headless with --keys)");
   }
 
@@ -147,6 +150,7 @@ int main(int argc, char** argv) {
 
   const int exit_code = quendral::RunReader(std::move(config));
   if (terminal_frontend) terminal_frontend->Close();
+  if (!terminal_note.empty()) std::fprintf(stderr, "%s\n", terminal_note.c_str());
   if (exit_code < 0) return UsageFailure("--issue: cannot open " + options.Issue);
   ReportEnd(options, from_folder);
   return exit_code;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "pc/cp437.h"
-
 namespace terminal {
 namespace {
 
@@ -89,14 +87,14 @@ void ScreenWriter::MoveTo(int row, int column, std::string& out) {
     for (int c = cursor_column_; c < column && can_rewrite; ++c) {
       const Cell& cell = drawn_[CellIndex(row, c)];
       can_rewrite = Effective(cell.Style) == attributes_;
-      rewrite_bytes += pc::Cp437GlyphUtf8(cell.Shown).size();
+      rewrite_bytes += caps_.Glyphs[cell.Shown].size();
     }
     const std::string& right = caps_.Right[static_cast<std::size_t>(gap)];
     const std::size_t move_bytes =
         right.empty() ? address.size() : std::min(right.size(), address.size());
     if (can_rewrite && rewrite_bytes <= move_bytes) {
       for (int c = cursor_column_; c < column; ++c) {
-        out += pc::Cp437GlyphUtf8(drawn_[CellIndex(row, c)].Shown);
+        out += caps_.Glyphs[drawn_[CellIndex(row, c)].Shown];
       }
     } else if (!right.empty() && right.size() < address.size()) {
       out += right;
@@ -148,7 +146,7 @@ void ScreenWriter::Draw(const pc::Frame& frame, std::string& out) {
       }
       MoveTo(row, column, out);
       SetStyle(Effective(style), out);
-      out += pc::Cp437GlyphUtf8(wanted.Shown);
+      out += caps_.Glyphs[wanted.Shown];
       drawn = wanted;
       // After the last column the terminal's cursor depends on its wrapping rules.
       cursor_column_ = column + 1 < pc::ScreenColumns ? column + 1 : -1;

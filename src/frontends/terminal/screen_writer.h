@@ -2,8 +2,9 @@
 // the picture it last drew, the terminal's cursor and attributes as it left them, and sends
 // only the cells that changed. It writes into a string; sending it is the caller's job.
 //
-// Every byte of video memory goes out as its code page 437 glyph in UTF-8, so nothing an
-// issue holds can reach the terminal as a control character.
+// Every byte of video memory goes out as its code page 437 glyph, in UTF-8 or as the
+// capabilities' glyph table says, so nothing an issue holds can reach the terminal as a
+// control character.
 #pragma once
 
 #include <array>

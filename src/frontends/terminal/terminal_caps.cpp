@@ -4,10 +4,12 @@
 #include <fmt/format.h>
 #include <term.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
 #include "pc/palette.h"
+#include "pc/printable_text.h"
 #include "pc/types.h"
 
 namespace terminal {
@@ -103,6 +105,7 @@ TerminalCaps MakeCaps(const CapStrings& strings, ColourDepth depth) {
       line[static_cast<std::size_t>(column)] = Expand(strings.Cup, row, column);
     }
   }
+  caps.Glyphs = Utf8Glyphs();
   caps.Right.resize(pc::ScreenColumns);
   for (int n = 1; n < pc::ScreenColumns; ++n) {
     caps.Right[static_cast<std::size_t>(n)] = Expand(strings.Cuf, n);
@@ -143,20 +146,28 @@ ColourDepth ChooseColourDepth(const CapStrings& strings, const char* colorterm,
   return strings.Colours >= 16 ? ColourDepth::Ansi16 : ColourDepth::Ansi8;
 }
 
-bool LoadTerminfo(int fd, CapStrings& strings, std::string& why_not) {
+bool NamesXtermLikeTerminal(std::string_view term) {
+  constexpr std::array<std::string_view, 7> Families = {"xterm",   "kitty",   "alacritty", "foot",
+                                                        "wezterm", "ghostty", "st"};
+  const std::string_view family = term.substr(0, term.find('-'));
+  return std::find(Families.begin(), Families.end(), family) != Families.end();
+}
+
+TerminfoLookup LoadTerminfo(int fd, CapStrings& strings, std::string& why_not) {
   int error = 0;
   if (setupterm(nullptr, fd, &error) != OK) {
     const char* term = std::getenv("TERM");
     why_not = term == nullptr || term[0] == '\0'
                   ? std::string("TERM is not set")
-                  : fmt::format("the terminal type '{}' is not known to terminfo", term);
-    return false;
+                  : fmt::format("the terminal type '{}' is not known to terminfo",
+                                pc::PrintableText(term));
+    return TerminfoLookup::Unknown;
   }
   strings.Cup = StringCap("cup");
   if (strings.Cup.empty() || tigetflag("hc") > 0) {
     why_not = "this terminal cannot place the cursor";
     del_curterm(cur_term);
-    return false;
+    return TerminfoLookup::Unusable;
   }
   strings.Cuf = StringCap("cuf");
   strings.Sgr0 = StringCap("sgr0");
@@ -175,7 +186,7 @@ bool LoadTerminfo(int fd, CapStrings& strings, std::string& why_not) {
   strings.AutoMargin = tigetflag("am") > 0;
   strings.EatsNewlineGlitch = tigetflag("xenl") > 0;
   del_curterm(cur_term);  // everything needed is copied
-  return true;
+  return TerminfoLookup::Found;
 }
 
 }  // namespace terminal

@@ -5,7 +5,10 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "frontends/terminal/glyph_encoding.h"
 
 namespace terminal {
 
@@ -31,6 +34,7 @@ struct TerminalCaps {
   // Cursor addresses: MoveTo[row][column], from 0; rows 0..ScreenRows (one below the screen).
   std::vector<std::vector<std::string>> MoveTo;
   std::vector<std::string> Right;  // Right[n]: n columns right (empty: not available)
+  GlyphTable Glyphs;               // how each byte's glyph goes out (UTF-8 unless told)
 
   const std::string& Move(int row, int column) const {
     return MoveTo[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
@@ -55,8 +59,18 @@ CapStrings XtermCapStrings();
 ColourDepth ChooseColourDepth(const CapStrings& strings, const char* colorterm,
                               const char* no_color);
 
-// The terminal named by TERM, through terminfo. False with the reason when it is unknown or
-// cannot address the cursor. Pre: fd is a terminal.
-bool LoadTerminfo(int fd, CapStrings& strings, std::string& why_not);
+// A terminal name that terminfo may lack but that speaks xterm's controls: kitty,
+// alacritty, foot, wezterm, ghostty, st and their variants ("st-256color"), any "xterm-*".
+bool NamesXtermLikeTerminal(std::string_view term);
+
+enum class TerminfoLookup {
+  Found,
+  Unknown,  // TERM unset, or terminfo has no entry for it
+  Unusable  // the terminal cannot address the cursor
+};
+
+// The terminal named by TERM, through terminfo; the reason when it is not Found.
+// Pre: fd is a terminal.
+TerminfoLookup LoadTerminfo(int fd, CapStrings& strings, std::string& why_not);
 
 }  // namespace terminal

@@ -3,19 +3,25 @@
 // and the session's wake pipe, so a waiting reader uses no CPU.
 #include "frontends/terminal/terminal_frontend.h"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <clocale>
 #include <cstdlib>
 
+#include "frontends/terminal/glyph_encoding.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/screen_writer.h"
 #include "frontends/terminal/terminal_caps.h"
+#include "frontends/terminal/terminal_queries.h"
 #include "frontends/terminal/tty_session.h"
 #include "pc/created_files.h"
+#include "pc/printable_text.h"
 #include "pc/program.h"
 
 namespace terminal {
@@ -59,10 +65,46 @@ bool WriteAll(const std::string& bytes) {
   return true;
 }
 
+// The locale's character set, as nl_langinfo names it; the process's locale is left as
+// it was.
+std::string LocaleCharset() {
+  const char* current = setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  std::string charset;
+  if (setlocale(LC_CTYPE, "") != nullptr) charset = nl_langinfo(CODESET);
+  setlocale(LC_CTYPE, saved.c_str());
+  return charset;
+}
+
+// Puts the start-up queries and waits, a bounded time, for their answers.
+StartupAnswers AskTerminal() {
+  constexpr std::size_t AnswerBytesLimit = 4096;
+  std::string received;
+  if (!WriteAll(std::string(StartupQueries))) return {};
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(StartupAnswerWait_ms);
+  std::array<char, 256> chunk{};
+  for (;;) {
+    StartupAnswers answers = ReadStartupAnswers(received);
+    const auto left_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             deadline - std::chrono::steady_clock::now())
+                             .count();
+    if (answers.Complete || left_ms <= 0 || received.size() > AnswerBytesLimit) return answers;
+    pollfd in{InFd, POLLIN, 0};
+    const int ready = poll(&in, 1, static_cast<int>(left_ms));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (in.revents & POLLIN) == 0) return answers;
+    const ssize_t n = read(InFd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return answers;
+    received.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+}
+
 class RealTerminal final : public TerminalFrontEnd {
  public:
-  RealTerminal(ScreenWriter writer, std::unique_ptr<TtySession> session)
-      : writer_(std::move(writer)), session_(std::move(session)) {}
+  RealTerminal(ScreenWriter writer, std::unique_ptr<TtySession> session, bool synchronized)
+      : writer_(std::move(writer)), session_(std::move(session)), synchronized_(synchronized) {}
   ~RealTerminal() override { Close(); }
 
   void OnFrame(const pc::Frame& frame) override {
@@ -73,6 +115,8 @@ class RealTerminal final : public TerminalFrontEnd {
   }
 
   pc::KeyStep WaitForStep() override;
+  // Keys that came with the terminal's answers at start.
+  void TypedAhead(std::string_view bytes) { decoder_.Feed(bytes); }
 
   void Close() override {
     if (closed_) return;
@@ -95,6 +139,7 @@ class RealTerminal final : public TerminalFrontEnd {
   bool notice_shown_ = false;
   bool closed_ = false;
   bool break_pending_ = false;
+  bool synchronized_ = false;  // each frame goes out as one synchronized update
   TerminalSize size_;
   std::string out_;
 };
@@ -102,6 +147,8 @@ class RealTerminal final : public TerminalFrontEnd {
 void RealTerminal::Render(const SessionEvents& events) {
   if (events.Break) break_pending_ = true;
   out_.clear();
+  if (synchronized_) out_ += BeginSynchronizedUpdate;
+  const std::size_t nothing_drawn = out_.size();
   if (!started_) {
     // Scroll what the terminal shows into its scrollback rather than erase it.
     size_ = QuerySize();
@@ -127,6 +174,8 @@ void RealTerminal::Render(const SessionEvents& events) {
     notice_shown_ = false;
     writer_.Draw(last_frame_, out_);
   }
+  if (out_.size() == nothing_drawn) return;
+  if (synchronized_) out_ += EndSynchronizedUpdate;
   WriteAll(out_);  // one write per frame
 }
 
@@ -176,19 +225,40 @@ pc::KeyStep RealTerminal::WaitForKeys() {
 
 }  // namespace
 
-std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(std::string& why_not) {
+std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(const TerminalOptions& options,
+                                                         std::string& why_not, std::string& note) {
   if (isatty(InFd) == 0 || isatty(OutFd) == 0) {
     why_not = "standard input and output must be a terminal";
     return nullptr;
   }
   CapStrings strings;
-  if (!LoadTerminfo(OutFd, strings, why_not)) return nullptr;
+  const TerminfoLookup lookup = LoadTerminfo(OutFd, strings, why_not);
+  if (lookup != TerminfoLookup::Found) {
+    const char* term = std::getenv("TERM");
+    if (lookup == TerminfoLookup::Unusable || term == nullptr || !NamesXtermLikeTerminal(term)) {
+      return nullptr;
+    }
+    strings = XtermCapStrings();
+    note = "quendral: the terminal type '" + pc::PrintableText(term) +
+           "' is not in terminfo; played with xterm's controls (the ncurses-term package has "
+           "its own)";
+  }
   const ColourDepth depth =
       ChooseColourDepth(strings, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
-  ScreenWriter writer(MakeCaps(strings, depth));
+  TerminalCaps caps = MakeCaps(strings, depth);
+  const std::string charset = LocaleCharset();
+  if (!options.ForceUtf8 && !LocaleSpeaksUtf8(charset.c_str(), std::getenv("LC_ALL"),
+                                              std::getenv("LC_CTYPE"), std::getenv("LANG"))) {
+    caps.Glyphs = GlyphsFor(charset.c_str());
+  }
+  ScreenWriter writer(std::move(caps));
   auto session = TtySession::Open(InFd, OutFd, writer.LeaveBytes(), why_not);
   if (!session) return nullptr;
-  return std::make_unique<RealTerminal>(std::move(writer), std::move(session));
+  const StartupAnswers answers = AskTerminal();
+  auto opened = std::make_unique<RealTerminal>(std::move(writer), std::move(session),
+                                               answers.SynchronizedOutput);
+  opened->TypedAhead(answers.Other);
+  return opened;
 }
 
 }  // namespace terminal

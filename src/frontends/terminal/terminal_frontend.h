@@ -10,10 +10,17 @@
 
 namespace terminal {
 
+struct TerminalOptions {
+  bool ForceUtf8 = false;  // the terminal speaks UTF-8 whatever the locale says
+};
+
 class TerminalFrontEnd : public pc::FrameSink, public pc::LiveKeyboard {
  public:
-  // The terminal on standard input and output, or nullptr with the reason.
-  static std::unique_ptr<TerminalFrontEnd> Open(std::string& why_not);
+  // The terminal on standard input and output, or nullptr with the reason. note gets a
+  // line for the user where the terminal is taken in a way they may not expect (a TERM
+  // that terminfo lacks), or stays empty.
+  static std::unique_ptr<TerminalFrontEnd> Open(const TerminalOptions& options,
+                                                std::string& why_not, std::string& note);
   // Gives the terminal back its modes, leaving the last screen shown.
   virtual void Close() = 0;
 };

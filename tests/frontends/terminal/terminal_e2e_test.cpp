@@ -88,12 +88,18 @@ class TerminalRun : public testing::Test {
   struct Setup {
     int Columns = 80;
     int Rows = 26;
-    std::string Shell;  // run by the pane's shell before the reader
-    bool Stay = true;   // the shell waits in the pane after the reader has ended
+    std::string Shell;        // run by the pane's shell before the reader
+    bool Stay = true;         // the shell waits in the pane after the reader has ended
+    std::string Environment;  // assignments for the reader
+    std::string Options;      // the reader's own options
+    bool WaitForGo = false;   // the reader starts once the file "go" exists
   };
 
   void Start(const IssueWriter& writer, int columns = 80, int rows = 26) {
-    Start(writer, Setup{columns, rows, "", true});
+    Setup setup;
+    setup.Columns = columns;
+    setup.Rows = rows;
+    Start(writer, setup);
   }
 
   void Start(const IssueWriter& writer, const Setup& setup) {
@@ -102,11 +108,22 @@ class TerminalRun : public testing::Test {
     const std::string work = ShellQuote(dir_.Path().string());
     const std::string command =
         "cd " + work + " && exec 2>stderr.txt && stty -g > before; ulimit -c 0; " + setup.Shell +
-        " env -u COLORTERM -u NO_COLOR " + ShellQuote(QUENDRAL_BINARY) +
+        (setup.WaitForGo ? " while [ ! -e go ]; do sleep 0.01; done;" : "") +
+        " env -u COLORTERM -u NO_COLOR " + setup.Environment + " " + ShellQuote(QUENDRAL_BINARY) +
+        " " + setup.Options +
         " --snapshots frames.jsonl issue; echo $? > status; stty -g > after; echo > finished" +
         (setup.Stay ? "; exec sleep 600" : "");
     tmux_ = std::make_unique<TmuxDriver>(setup.Columns, setup.Rows, command,
                                          (dir_ / "tmux.conf").string());
+  }
+
+  // Starts a reader that waits for "go" with everything it writes to the pane going to
+  // the file "output" as well.
+  void StartRecordingOutput(const IssueWriter& writer, Setup setup) {
+    setup.WaitForGo = true;
+    Start(writer, setup);
+    tmux_->PipeOutput((dir_ / "output").string());
+    std::ofstream(dir_ / "go") << "\n";
   }
 
   // The reader's process id, while it runs in the pane.
@@ -314,7 +331,10 @@ TEST_F(TerminalRun, CtrlCEndsAnIssueThatLoopsWithoutLookingAtKeys) {
 
 TEST_F(TerminalRun, AnIssueThatLoopsEndsWhenItsTerminalIsGone) {
   // SIGHUP ignored: the pane's end reaches the reader only as a terminal that is gone.
-  Start(LoopingIssue(), Setup{80, 26, "trap '' HUP;", false});
+  Setup setup;
+  setup.Shell = "trap '' HUP;";
+  setup.Stay = false;
+  Start(LoopingIssue(), setup);
   ExpectShows(1);
   const int pid = ReaderPid();
   ASSERT_GT(pid, 0);
@@ -401,6 +421,108 @@ TEST_F(TerminalRun, ALinkPutInPlaceOfATemporaryFileIsNotRemoved) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "issue" / "QUENDRAL.FMT"));
   EXPECT_EQ(dir_.Read("victim"), "keep");
 }
+
+// TERM values that terminfo lacks: xterm-like ones play with xterm's controls and a note.
+struct TermCase {
+  const char* Name;
+  const char* Term;
+  bool Plays;
+};
+
+void PrintTo(const TermCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class TerminalType : public TerminalRun, public testing::WithParamInterface<TermCase> {};
+
+TEST_P(TerminalType, MissingFromTerminfo) {
+  const TermCase& c = GetParam();
+  if (TmuxDriver::Run("infocmp " + std::string(c.Term) + " >/dev/null 2>&1; echo $?") == "0") {
+    GTEST_SKIP() << c.Term << " is in terminfo here";
+  }
+  Setup setup;
+  setup.Environment = std::string("TERM=") + c.Term;
+  Start(ReadingIssue(), setup);
+  if (!c.Plays) {
+    EXPECT_EQ(WaitForExit(), 64);
+    EXPECT_NE(dir_.Read("stderr.txt").find("not known to terminfo"), std::string::npos)
+        << dir_.Read("stderr.txt");
+    return;
+  }
+  ExpectShows(1);
+  tmux_->SendKeys({"Enter"});
+  ExpectShows(2);
+  tmux_->SendKeys({"C-c"});
+  EXPECT_EQ(WaitForExit(), 255);
+  ExpectTerminalRestored();
+  EXPECT_EQ(dir_.Read("stderr.txt"),
+            std::string("quendral: the terminal type '") + c.Term +
+                "' is not in terminfo; played with xterm's controls (the ncurses-term "
+                "package has its own)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalType,
+                         testing::Values(TermCase{"XtermVariant", "xterm-quendral-test", true},
+                                         TermCase{"Kitty", "kitty-quendral-test", true},
+                                         TermCase{"St", "st-quendral-test", true},
+                                         TermCase{"Unknown", "quendral-test-terminal", false}),
+                         [](const testing::TestParamInfo<TermCase>& param) {
+                           return std::string(param.param.Name);
+                         });
+
+// The bytes the reader wrote to the terminal, with every glyph of the picture on screen.
+struct LocaleCase {
+  const char* Name;
+  const char* Environment;
+  const char* Options;
+  std::string Expected;  // a glyph's bytes that must be there (é, or ╔ in UTF-8)
+  int NoBytesBelow;      // no byte from 80h below this (and no C1 control); 0: UTF-8
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class TerminalLocale : public TerminalRun, public testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(TerminalLocale, NoGlyphGoesOutAsAControlByte) {
+  const LocaleCase& c = GetParam();
+  if (std::string(c.Environment).find("ISO-8859-1") != std::string::npos &&
+      TmuxDriver::Run("locale -a | grep -ci '^en_US.iso88591$'") != "1") {
+    GTEST_SKIP() << "the en_US.ISO-8859-1 locale is not generated (scripts/install-deps)";
+  }
+  Setup setup;
+  setup.Environment = c.Environment;
+  setup.Options = c.Options;
+  StartRecordingOutput(ReadingIssue(), setup);
+  EXPECT_TRUE(TmuxDriver::WaitUntil([&] { return Frames().size() >= 1; }));
+  std::string output;
+  TmuxDriver::WaitUntil([&] {
+    output = ReadFile(dir_ / "output");
+    return output.find(c.Expected) != std::string::npos;
+  });
+  tmux_->SendKeys({"C-c"});
+  EXPECT_EQ(WaitForExit(), 255);
+  output = ReadFile(dir_ / "output");
+  EXPECT_NE(output.find(c.Expected), std::string::npos) << c.Name;
+  if (c.NoBytesBelow == 0) return;  // UTF-8: continuation bytes are 80h-BFh
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    const auto b = static_cast<unsigned char>(output[i]);
+    // Never a C1 control; in ASCII, nothing beyond it.
+    ASSERT_FALSE(b >= 0x80 && (b <= 0x9F || b < c.NoBytesBelow))
+        << c.Name << ": byte " << static_cast<int>(b) << " at offset " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, TerminalLocale,
+    testing::Values(
+        LocaleCase{"Latin1", "LC_ALL= LC_CTYPE= LANG=en_US.ISO-8859-1", "", "\xE9", 0x80},
+        LocaleCase{"Ascii", "LC_ALL=C LANG=en_US.UTF-8", "", "+", 0x100},
+        LocaleCase{"Latin1ForcedUtf8", "LC_ALL= LC_CTYPE= LANG=en_US.ISO-8859-1", "--utf8",
+                   "\xE2\x95\x94", 0},
+        LocaleCase{"Utf8FromLang", "LC_ALL= LC_CTYPE= LANG=xx_XX.UTF-8", "", "\xE2\x95\x94", 0}),
+    [](const testing::TestParamInfo<LocaleCase>& param) { return std::string(param.param.Name); });
 
 TEST_F(TerminalRun, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
   Start(ReadingIssue(), 60, 20);

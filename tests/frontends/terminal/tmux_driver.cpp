@@ -83,6 +83,10 @@ std::string TmuxDriver::Query(const std::string& format) {
   return value;
 }
 
+void TmuxDriver::PipeOutput(const std::string& path) {
+  Tmux("pipe-pane -O " + ShellQuote("cat >> " + ShellQuote(path)));
+}
+
 void TmuxDriver::Resize(int columns, int rows) {
   Tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }

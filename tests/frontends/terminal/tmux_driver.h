@@ -24,6 +24,8 @@ class TmuxDriver {
   // A tmux format for the pane: "#{cursor_y}", "#{pane_dead}".
   std::string Query(const std::string& format);
   void Resize(int columns, int rows);
+  // From now on, every byte the pane's program writes is appended to path as well.
+  void PipeOutput(const std::string& path);
   // Polls until ok() or the deadline; true when ok.
   static bool WaitUntil(const std::function<bool()>& ok, int timeout_ms = 15000);
   // Runs a shell command; its standard output without the last line end.
