@@ -61,9 +61,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   app.footer(
       "Usage: quendral [PLATFORM OPTIONS] [ISSUE-DIR] [-SWITCHES] [--] [PROGRAM ARGUMENTS...]\n\n"
       "Words that begin with one '-' (such as -S, the snow check) and every word after '--' are\n"
-      "the program's own arguments. Keys: F1 help, Home main menu, F10 quit, Ctrl-C break.\n"
+      "the program's own arguments. Keys: F1 help, Home main menu, F10 quit, Ctrl-C break,\n"
+      "Ctrl-Z suspend.\n"
       "Exit status: the program's exit code; 124 when a headless key script is used up;\n"
-      "64 for a wrong option.");
+      "64 for a wrong option. A run ended by a missing file or a runtime error adds one\n"
+      "line on standard error: what happened, where, and what to do.");
   app.set_version_flag("--version", std::string(Version), "Print the version and exit");
   app.add_option("--issue", options.Issue,
                  "Issue directory (the DOS current directory), or an archive that holds one")

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -49,7 +50,7 @@ struct SessionState {
   volatile std::sig_atomic_t BreakCount = 0;
   volatile std::sig_atomic_t Resized = 0;
   volatile std::sig_atomic_t Continued = 0;
-  volatile std::sig_atomic_t Waiting = 0;  // the key wait watches the terminal itself
+  std::atomic<bool> Waiting = false;  // the key wait watches the terminal itself (two threads)
   struct sigaction OldInt {
   }, OldAlarm{}, OldWinch{}, OldTstp{}, OldCont{};
   std::array<struct sigaction, SignalLimit> OldFatal{};
@@ -123,7 +124,7 @@ void WatchTerminal(int in_fd, int stop_fd) {
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || fds[1].revents != 0) return;
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) continue;
-    if (session.Waiting != 0) return;
+    if (session.Waiting.load()) return;
     RestoreTerminal();
     pc::RemoveCreatedFiles();
     struct sigaction action {};
@@ -282,7 +283,7 @@ void TtySession::StopWatch() {
 }
 
 void TtySession::SetWaiting(bool waiting) {
-  session.Waiting = waiting ? 1 : 0;
+  session.Waiting.store(waiting);
 }
 
 TtySession::~TtySession() {
