@@ -198,6 +198,15 @@ TEST(InMemory, LeavesOutLinksAndRefusesMoreThanTheLimit) {
   EXPECT_NE(big.Stderr.find("--max-unpacked-mib"), std::string::npos) << big.Stderr;
 }
 
+TEST(TemporaryFiles, AHeadlessRunWhoseScriptIsUsedUpLeavesThemToBeLookedAt) {
+  TempDir dir;
+  MenuIssue().WriteTo(dir.Path());
+  const auto run = RunReader({dir.Path().string(), "--headless", "--keys", ""});
+  EXPECT_EQ(run.ExitCode, 124);
+  EXPECT_TRUE(dir.Has("QUENDRAL.FMT"));
+  EXPECT_TRUE(dir.Has("QUENDRAL.$$$"));
+}
+
 // A folder on a read-only file system, through a read-only bind mount (root only).
 TEST(InMemory, PlaysFromAReadOnlyMount) {
   TempDir source;

@@ -109,8 +109,8 @@ class TerminalRun : public testing::Test {
     const std::string command =
         "cd " + work + " && exec 2>stderr.txt && stty -g > before; ulimit -c 0; " + setup.Shell +
         (setup.WaitForGo ? " while [ ! -e go ]; do sleep 0.01; done;" : "") +
-        " env -u COLORTERM -u NO_COLOR " + setup.Environment + " " + ShellQuote(QUENDRAL_BINARY) +
-        " " + setup.Options +
+        " env -u COLORTERM -u NO_COLOR LC_ALL= LC_CTYPE= LANG=C.UTF-8 " + setup.Environment + " " +
+        ShellQuote(QUENDRAL_BINARY) + " " + setup.Options +
         " --snapshots frames.jsonl issue; echo $? > status; stty -g > after; echo > finished" +
         (setup.Stay ? "; exec sleep 600" : "");
     tmux_ = std::make_unique<TmuxDriver>(setup.Columns, setup.Rows, command,
