@@ -87,8 +87,9 @@ class Exporter {
     raster.NineDot = options_.Render.Raster.NineDot;
     const IndexedImage image = RasterizeScreen(screen.Video, screen.Look, raster);
     std::string error;
-    const PngBytes png = EncodeRgbPng(image.Width / ThumbnailFactor, image.Height / ThumbnailFactor,
-                                      ThumbnailRgb(image, ThumbnailFactor), error);
+    const PngBytes png =
+        EncodeRgbPng(image.Width / ThumbnailFactor, image.Height / ThumbnailFactor,
+                     ThumbnailRgb(image, ThumbnailFactor), options_.Render.Compression, error);
     const fs::path path = out_ / "thumbs" / (Stem(record) + ".png");
     if (png.empty()) {
       result_.Error = fmt::format("{}: {}", path.string(), error);

@@ -38,8 +38,23 @@ struct Picture {
   int Height = 0;
   int BitDepth = 8;
   int ColourType = PNG_COLOR_TYPE_RGB;
+  PngCompression Compression = PngCompression::Fast;
   std::vector<png_bytep> Rows;
 };
+
+// zlib's settings for each choice, chosen by measurement (bench/export_bench.cpp) on an
+// article screen and on a screen of every code and attribute: level 6 at memory level 8
+// takes a fifth (text) to a quarter of the time of level 9 at memory level 9, for files 14%
+// (text) and 2% larger. Levels 1 to 3 are faster still but make text screens half again as
+// large; levels 4 and 5 are larger than 3 on text.
+struct Deflate {
+  int Level = 6;
+  int MemoryLevel = 8;
+};
+
+Deflate DeflateFor(PngCompression compression) {
+  return compression == PngCompression::Smallest ? Deflate{9, 9} : Deflate{6, 8};
+}
 
 // libpng reports errors by longjmp: this function holds no object with a destructor
 // between setjmp and the calls that may jump.
@@ -52,8 +67,9 @@ bool Encode(const Picture& picture, WriteTarget& target) {
     return false;
   }
   png_set_write_fn(png, &target, AppendData, NoFlush);
-  png_set_compression_level(png, 9);
-  png_set_compression_mem_level(png, 9);
+  const Deflate deflate = DeflateFor(picture.Compression);
+  png_set_compression_level(png, deflate.Level);
+  png_set_compression_mem_level(png, deflate.MemoryLevel);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width),
                static_cast<png_uint_32>(picture.Height), picture.BitDepth, picture.ColourType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -82,6 +98,7 @@ PngBytes EncodePicture(Picture& picture, std::vector<std::uint8_t>& packed, std:
         packed.data() + static_cast<std::size_t>(y) * stride;
   }
   PngBytes out;
+  out.reserve(16 * 1024);
   WriteTarget target;
   target.Out = &out;
   if (!Encode(picture, target)) {
@@ -152,29 +169,39 @@ PngBytes FrameControl(std::uint32_t sequence, const IndexedImage& image, int pha
 
 }  // namespace
 
-PngBytes EncodePalettePng(const IndexedImage& image, std::string& error) {
-  const std::size_t stride = (static_cast<std::size_t>(image.Width) + 1) / 2;
+std::vector<std::uint8_t> PackFourBit(const IndexedImage& image, std::size_t stride) {
   std::vector<std::uint8_t> packed(stride * static_cast<std::size_t>(image.Height));
-  for (int y = 0; y < image.Height; ++y) {
-    std::uint8_t* row = packed.data() + static_cast<std::size_t>(y) * stride;
-    for (int x = 0; x < image.Width; ++x) {
-      const std::uint8_t index = image.At(x, y) & 0x0F;
-      row[x / 2] = static_cast<std::uint8_t>(row[x / 2] | (x % 2 == 0 ? index << 4 : index));
+  const auto width = static_cast<std::size_t>(image.Width);
+  const std::uint8_t* in = image.Pixels.data();
+  for (int y = 0; y < image.Height; ++y, in += width) {
+    std::uint8_t* out = packed.data() + static_cast<std::size_t>(y) * stride;
+    std::size_t x = 0;
+    for (; x + 1 < width; x += 2) {
+      *out++ = static_cast<std::uint8_t>(((in[x] & 0x0F) << 4) | (in[x + 1] & 0x0F));
     }
+    if (x < width) *out = static_cast<std::uint8_t>((in[x] & 0x0F) << 4);
   }
+  return packed;
+}
+
+PngBytes EncodePalettePng(const IndexedImage& image, PngCompression compression,
+                          std::string& error) {
+  const std::size_t stride = (static_cast<std::size_t>(image.Width) + 1) / 2;
+  std::vector<std::uint8_t> packed = PackFourBit(image, stride);
   Picture picture;
   picture.Width = image.Width;
   picture.Height = image.Height;
   picture.BitDepth = 4;
   picture.ColourType = PNG_COLOR_TYPE_PALETTE;
+  picture.Compression = compression;
   return EncodePicture(picture, packed, stride, error);
 }
 
 PngBytes EncodeBlinkApng(const IndexedImage& shown, const IndexedImage& hidden, int phase_ms,
-                         std::string& error) {
-  const PngBytes first = EncodePalettePng(shown, error);
+                         PngCompression compression, std::string& error) {
+  const PngBytes first = EncodePalettePng(shown, compression, error);
   if (first.empty()) return {};
-  const PngBytes second = EncodePalettePng(hidden, error);
+  const PngBytes second = EncodePalettePng(hidden, compression, error);
   if (second.empty()) return {};
   PngBytes out(first.begin(), first.begin() + 8);  // the signature
   std::uint32_t sequence = 0;
@@ -208,11 +235,12 @@ PngBytes EncodeBlinkApng(const IndexedImage& shown, const IndexedImage& hidden, 
 }
 
 PngBytes EncodeRgbPng(int width, int height, const std::vector<std::uint8_t>& rgb,
-                      std::string& error) {
+                      PngCompression compression, std::string& error) {
   std::vector<std::uint8_t> rows = rgb;
   Picture picture;
   picture.Width = width;
   picture.Height = height;
+  picture.Compression = compression;
   return EncodePicture(picture, rows, static_cast<std::size_t>(width) * 3, error);
 }
 

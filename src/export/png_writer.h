@@ -17,18 +17,23 @@ using PngBytes = std::vector<std::uint8_t>;
 // each phase, about 533 ms.
 inline constexpr int BlinkPhaseMs = 533;
 
+// How hard deflate works: Fast is the default of every export (a few per cent larger than
+// Smallest at a fraction of its time); Smallest takes zlib's best level, for archivists.
+enum class PngCompression { Fast, Smallest };
+
 // Pre: every pixel is a palette index below 16. Empty on a libpng failure (message in
 // error).
-PngBytes EncodePalettePng(const IndexedImage& image, std::string& error);
+PngBytes EncodePalettePng(const IndexedImage& image, PngCompression compression,
+                          std::string& error);
 
 // Two frames shown in turn for phase_ms each, forever; the first frame is also what a
 // viewer without animation shows. Pre: both pictures have the same size.
 PngBytes EncodeBlinkApng(const IndexedImage& shown, const IndexedImage& hidden, int phase_ms,
-                         std::string& error);
+                         PngCompression compression, std::string& error);
 
 // rgb: width x height x 3 bytes.
 PngBytes EncodeRgbPng(int width, int height, const std::vector<std::uint8_t>& rgb,
-                      std::string& error);
+                      PngCompression compression, std::string& error);
 
 // A thumbnail of image, each side divided by factor, each pixel the mean colour of its
 // block.

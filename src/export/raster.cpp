@@ -2,6 +2,9 @@
 #include "export/raster.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 #include "pc/vga_font.h"
 
@@ -21,6 +24,22 @@ std::uint16_t GlyphBits(pc::Byte code, int row, const RasterOptions& options) {
   return options.NineDot ? pc::Row9(code, row) : pc::Row8(code, row);
 }
 
+// For each row of 8 bits, 8 bytes of FFh where a bit is set, the left column (bit 7) first
+// in memory: a glyph row becomes dots by one AND and one XOR.
+constexpr std::array<std::uint64_t, 256> DotMasks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (std::size_t bits = 0; bits < masks.size(); ++bits) {
+    std::array<std::uint8_t, 8> dots{};
+    for (std::size_t dot = 0; dot < 8; ++dot) dots[dot] = ((bits >> (7 - dot)) & 1) != 0 ? 0xFF : 0;
+    masks[bits] = std::bit_cast<std::uint64_t>(dots);
+  }
+  return masks;
+}();
+
+constexpr std::uint64_t EveryByte(std::uint8_t value) {
+  return 0x0101010101010101ull * value;
+}
+
 // The base picture: one dot per pixel, 400 lines.
 IndexedImage DrawBase(const pc::ScreenImage& screen, const pc::ScreenLook& look,
                       const RasterOptions& options) {
@@ -36,6 +55,8 @@ IndexedImage DrawBase(const pc::ScreenImage& screen, const pc::ScreenLook& look,
       const pc::CellLook colours =
           pc::CellLookOf(screen[static_cast<std::size_t>(offset) + 1], look);
       const bool glyph_shown = !colours.Blinks || options.BlinkVisible;
+      const std::uint64_t background = EveryByte(colours.Background);
+      const std::uint64_t difference = background ^ EveryByte(colours.Foreground);
       for (int line = 0; line < pc::GlyphRows; ++line) {
         std::uint16_t bits = glyph_shown ? GlyphBits(code, line, options) : 0;
         if (glyph_shown && colours.Underline && line == UnderlineRow) {
@@ -45,10 +66,11 @@ IndexedImage DrawBase(const pc::ScreenImage& screen, const pc::ScreenLook& look,
                             static_cast<std::size_t>((row - 1) * pc::GlyphRows + line) *
                                 static_cast<std::size_t>(image.Width) +
                             static_cast<std::size_t>((column - 1) * cell_width);
-        for (int dot = 0; dot < cell_width; ++dot) {
-          const bool on = ((bits >> (cell_width - 1 - dot)) & 1) != 0;
-          out[dot] = on ? colours.Foreground : colours.Background;
-        }
+        // The first 8 dots at once; a ninth dot is the lowest bit.
+        const std::size_t high = cell_width == 9 ? bits >> 1 : bits;
+        const std::uint64_t dots = background ^ (difference & DotMasks[high & 0xFF]);
+        std::memcpy(out, &dots, sizeof dots);
+        if (cell_width == 9) out[8] = (bits & 1) != 0 ? colours.Foreground : colours.Background;
       }
     }
   }

@@ -17,6 +17,7 @@ inline constexpr pc::ScreenLook IssueScreenLook{.BrightBackground = true, .Monoc
 struct RenderOptions {
   RasterOptions Raster;  // its BlinkVisible is the phase shown (--blink-off: the other)
   bool Animate = false;  // an animated PNG of both phases when the screen blinks
+  PngCompression Compression = PngCompression::Fast;  // --smallest: Smallest
 };
 
 // Empty with a message in error on failure.

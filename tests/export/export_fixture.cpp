@@ -132,7 +132,8 @@ long ComparePictures(const DecodedPng& expected, const DecodedPng& actual,
   }
   if (differing > 0) {
     std::string error;
-    const auto png = screen_export::EncodeRgbPng(expected.Width, expected.Height, rgb, error);
+    const auto png = screen_export::EncodeRgbPng(expected.Width, expected.Height, rgb,
+                                                 screen_export::PngCompression::Fast, error);
     std::ofstream(diff_path, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }

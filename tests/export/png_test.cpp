@@ -70,6 +70,16 @@ TEST(PngGolden, EveryCodeAndAttributeInEachLook) {
   }
 }
 
+TEST(PngCompression, SmallestHasTheSamePixelsInNoMoreBytes) {
+  RenderOptions fast;
+  RenderOptions smallest;
+  smallest.Compression = screen_export::PngCompression::Smallest;
+  const auto fast_png = Png(EveryCodeAndAttribute(), {}, fast);
+  const auto smallest_png = Png(EveryCodeAndAttribute(), {}, smallest);
+  EXPECT_EQ(DecodePng(smallest_png).Pixels, DecodePng(fast_png).Pixels);
+  EXPECT_LE(smallest_png.size(), fast_png.size());
+}
+
 // The colour of the dot at (dot_x, dot_y) of a cell, in a 1x 8-dot picture.
 std::uint32_t Dot(const DecodedPng& png, int column, int row, int dot_x, int dot_y) {
   return png.At((column - 1) * 8 + dot_x, (row - 1) * 16 + dot_y);

@@ -154,6 +154,9 @@ ExportCommands::ExportCommands(CLI::App& app) {
   auto* record = export_->add_option("--record", record_, "Only this record");
   export_->add_option("--label", label_, "Only the record of this label")->excludes(record);
   AddLookOptions(export_, nine_dot_, scale_, dos_aspect_, blink_off_, animate_);
+  export_->add_flag("--smallest", smallest_,
+                    "PNG files compressed at zlib's best level: a few per cent smaller, "
+                    "several times slower");
 
   render_ = app.add_subcommand("render", "Draw one screen file or one frame as PNG or HTML");
   render_
@@ -164,6 +167,7 @@ ExportCommands::ExportCommands(CLI::App& app) {
   render_->add_option("OUT", target_, "The picture or page to write: OUT.png or OUT.html")
       ->required();
   AddLookOptions(render_, nine_dot_, scale_, dos_aspect_, blink_off_, animate_);
+  render_->add_flag("--smallest", smallest_, "The PNG file compressed at zlib's best level");
   render_->add_flag("--bright-background", bright_background_,
                     "Attribute bit 7 is a bright background (default for a screen file: blink)");
 }
@@ -181,6 +185,8 @@ screen_export::RenderOptions ExportCommands::Look() const {
   options.Raster.DosAspect = dos_aspect_;
   options.Raster.BlinkVisible = !blink_off_;
   options.Animate = animate_;
+  options.Compression =
+      smallest_ ? screen_export::PngCompression::Smallest : screen_export::PngCompression::Fast;
   return options;
 }
 

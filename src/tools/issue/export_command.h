@@ -50,6 +50,7 @@ class ExportCommands {
   bool dos_aspect_ = false;
   bool blink_off_ = false;
   bool animate_ = false;
+  bool smallest_ = false;
   bool bright_background_ = false;
 };
 
