@@ -1,12 +1,20 @@
 // The host directory that stands for the DOS current directory. Entries are reached
 // through the directory's descriptor only (openat and friends), so no name can leave it;
 // new files are created exclusively and never through a symbolic link.
+//
+// A file opened to be emptied is rewritten in place: its old bytes stay until it is
+// closed, when the tail beyond what was written is cut (only if there is one), while
+// reads through the handle see only what was written. Truncating at the open and growing
+// the file again costs a disk's file system a freeing and an allocation of every block
+// at each menu or list the program shows.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "pc/created_files.h"
 #include "pc/dos_errors.h"
@@ -57,7 +65,7 @@ class DirectoryVolume final : public Volume {
   int Open(const VolumeEntry& entry, bool for_writing, bool truncate, int& handle,
            std::int64_t& size) override {
     int flags = (for_writing ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
-    if (truncate) flags |= O_TRUNC | O_NOFOLLOW;
+    if (truncate) flags |= O_NOFOLLOW;
     const int fd = openat(dir_, entry.Name.c_str(), flags);
     if (fd < 0) return DosErrorFromErrno(errno, HostOperation::Open);
     struct stat st {};
@@ -65,8 +73,16 @@ class DirectoryVolume final : public Volume {
       close(fd);
       return DosAccessDenied;  // a directory or a device is no file to open
     }
+    if (truncate && !for_writing) {
+      close(fd);
+      return DosAccessDenied;  // emptying needs a file open for writing
+    }
     handle = fd;
     size = st.st_size;
+    if (truncate) {
+      size = 0;
+      if (st.st_size > 0) rewritten_.push_back({fd, 0, st.st_size});
+    }
     return DosOk;
   }
 
@@ -82,6 +98,10 @@ class DirectoryVolume final : public Volume {
   }
 
   std::size_t Read(int handle, Byte* dest, std::size_t count, std::int64_t offset) override {
+    if (const Rewritten* r = FindRewritten(handle)) {
+      if (offset >= r->Written) return 0;  // the old bytes are no longer the file's
+      count = std::min(count, static_cast<std::size_t>(r->Written - offset));
+    }
     std::size_t done = 0;
     while (done < count) {
       const ssize_t n =
@@ -103,10 +123,26 @@ class DirectoryVolume final : public Volume {
       if (n == 0) return DosDiskWriteError;
       done += static_cast<std::size_t>(n);
     }
+    if (Rewritten* r = FindRewritten(handle)) {
+      r->Written = std::max(r->Written, offset + static_cast<std::int64_t>(count));
+    }
     return DosOk;
   }
 
-  void Close(int handle) override { close(handle); }
+  int Close(int handle) override {
+    int error = DosOk;
+    if (Rewritten* r = FindRewritten(handle)) {
+      if (r->Written < r->OldSize && ftruncate(handle, r->Written) != 0) {
+        error = DosErrorFromErrno(errno, HostOperation::Write);
+      }
+      *r = rewritten_.back();
+      rewritten_.pop_back();
+    }
+    if (close(handle) != 0 && errno != EINTR && error == DosOk) {
+      error = DosErrorFromErrno(errno, HostOperation::Write);
+    }
+    return error;
+  }
 
   int Erase(const VolumeEntry& entry) override {
     if (unlinkat(dir_, entry.Name.c_str(), 0) != 0) {
@@ -126,7 +162,22 @@ class DirectoryVolume final : public Volume {
     entry.ReadOnly = (st.st_mode & 0222) == 0;  // DOS's read-only attribute
   }
 
+  // A file being rewritten in place: the bytes written so far, from the start, and the
+  // length the file had when it was opened.
+  struct Rewritten {
+    int Handle = -1;
+    std::int64_t Written = 0;
+    std::int64_t OldSize = 0;
+  };
+
+  Rewritten* FindRewritten(int handle) {
+    const auto it = std::find_if(rewritten_.begin(), rewritten_.end(),
+                                 [handle](const Rewritten& r) { return r.Handle == handle; });
+    return it == rewritten_.end() ? nullptr : &*it;
+  }
+
   int dir_;
+  std::vector<Rewritten> rewritten_;
 };
 
 }  // namespace

@@ -176,8 +176,9 @@ bool DosEof(const DosFile& file) {
 
 int DosClose(DosFile& file) {
   if (!file.IsOpen()) return DosFileNotOpen;
-  const int error = FlushWrites(file);
-  file.Owner->Close(file.Handle);
+  int error = FlushWrites(file);
+  const int closed = file.Owner->Close(file.Handle);
+  if (error == DosOk) error = closed;
   file.Owner = nullptr;
   file.Handle = -1;
   file.Mode = DosFile::BufferMode::Empty;

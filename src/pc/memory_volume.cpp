@@ -90,10 +90,11 @@ int MemoryVolume::Write(int handle, const Byte* data, std::size_t count, std::in
   return DosOk;
 }
 
-void MemoryVolume::Close(int handle) {
+int MemoryVolume::Close(int handle) {
   if (handle >= 0 && static_cast<std::size_t>(handle) < handles_.size()) {
     handles_[static_cast<std::size_t>(handle)] = nullptr;
   }
+  return DosOk;
 }
 
 int MemoryVolume::Erase(const VolumeEntry& entry) {

@@ -24,7 +24,7 @@ class MemoryVolume : public Volume {
   int Create(std::string_view name, int& handle) override;
   std::size_t Read(int handle, Byte* dest, std::size_t count, std::int64_t offset) override;
   int Write(int handle, const Byte* bytes, std::size_t count, std::int64_t offset) override;
-  void Close(int handle) override;
+  int Close(int handle) override;
   int Erase(const VolumeEntry& entry) override;
 
  private:

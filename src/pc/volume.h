@@ -26,7 +26,8 @@ class Volume {
  public:
   virtual ~Volume() = default;
   virtual VolumeEntry Find(std::string_view name) = 0;
-  // Opens a found file; truncate empties it. Returns 0 or a DOS error.
+  // Opens a found file; truncate empties it (for writing only): from then on it holds what
+  // is written through the handle. Returns 0 or a DOS error.
   virtual int Open(const VolumeEntry& entry, bool for_writing, bool truncate, int& handle,
                    std::int64_t& size) = 0;
   // Creates a new file of exactly this name; never through a link.
@@ -35,7 +36,8 @@ class Volume {
   virtual std::size_t Read(int handle, Byte* dest, std::size_t count, std::int64_t offset) = 0;
   // Writes all bytes at offset; returns 0 or a DOS error.
   virtual int Write(int handle, const Byte* bytes, std::size_t count, std::int64_t offset) = 0;
-  virtual void Close(int handle) = 0;
+  // Returns 0 or a DOS error (the file may not hold what was written).
+  virtual int Close(int handle) = 0;
   virtual int Erase(const VolumeEntry& entry) = 0;
 };
 

@@ -145,6 +145,20 @@ TEST(Menu, StagingOfTheTemporaryFiles) {
   }
 }
 
+TEST(Menu, AShorterMenuAfterALongerOneLeavesNoOldTail) {
+  TempDir dir;
+  IssueWriter w;
+  w.Record(issue::OpMenu, issue::MenuData("", {"A SHORT", "B NOWHERE", "C NOWHERE AT ALL"},
+                                          issue::FilledScreen('P', 0x1F)));
+  w.Label("SHORT");
+  w.Record(0);
+  w.Record(issue::OpMenu, issue::MenuData("", {"A X"}, issue::FilledScreen('Q', 0x1F)));
+  RunIssue(w, testing_support::Keys("A"), &dir);  // ends waiting in the second menu
+  const Bytes second = issue::MenuData("", {"A X"}, issue::FilledScreen('Q', 0x1F));
+  EXPECT_EQ(dir.Read("QUENDRAL.$$$"), std::string(second.begin(), second.begin() + 4000));
+  EXPECT_EQ(dir.Read("QUENDRAL.$$1"), std::string(second.begin() + 4000, second.end()));
+}
+
 TEST(Menu, FourThousandBytesWithAScreenLineShowThemAsThePicture) {
   Bytes data = issue::MenuData("PPPP", {"A ALPHA"});
   data.resize(4000, 'P');

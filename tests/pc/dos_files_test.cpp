@@ -141,6 +141,27 @@ TEST_F(DosFilesTest, WritesAreBufferedAndReadBack) {
   EXPECT_EQ(dir.Read("NEW.BIN"), std::string(data.begin(), data.end()));
 }
 
+TEST_F(DosFilesTest, RewritingALongerFileShowsOnlyTheNewBytes) {
+  Put(dir, "QUENDRAL.$$1", "a longer text than the next one");
+  pc::DosFile file;
+  ASSERT_EQ(pc::DosRewrite(file, "QUENDRAL.$$1", 1), 0);
+  EXPECT_TRUE(pc::DosEof(file));
+  const std::string_view text = "short";
+  ASSERT_EQ(pc::DosWrite(file, std::span(reinterpret_cast<const pc::Byte*>(text.data()), 5)), 0);
+  // Read back through the same handle: the old tail is not part of the file.
+  ASSERT_EQ(pc::DosSeek(file, 0), 0);
+  std::array<pc::Byte, 8> back{};
+  EXPECT_EQ(pc::DosRead(file, std::span(back).first(5)), 0);
+  EXPECT_EQ(std::string(back.begin(), back.begin() + 5), "short");
+  EXPECT_EQ(pc::DosRead(file, std::span(back).first(1)), pc::DosReadPastEnd);
+  ASSERT_EQ(pc::DosClose(file), 0);
+  EXPECT_EQ(dir.Read("QUENDRAL.$$1"), "short");
+  // Rewriting with nothing written empties it; a longer rewrite needs no cut.
+  ASSERT_EQ(pc::DosRewrite(file, "QUENDRAL.$$1", 1), 0);
+  ASSERT_EQ(pc::DosClose(file), 0);
+  EXPECT_EQ(dir.Read("QUENDRAL.$$1"), "");
+}
+
 // A volume whose writes fail as a full disk does.
 class FullVolume final : public pc::MemoryVolume {
  public:
