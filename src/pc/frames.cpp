@@ -1,6 +1,12 @@
+// Frames and their JSON lines; see frames.h.
 #include "pc/frames.h"
 
-#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 
 #include "pc/cp437.h"
 #include "pc/machine.h"
@@ -20,49 +26,143 @@ const char* ReasonName(FrameReason reason) {
   return "wait";
 }
 
-}  // namespace
+// Each byte as two lower-case hex digits.
+constexpr std::array<std::array<char, 2>, 256> HexPairs = [] {
+  constexpr char Hex[] = "0123456789abcdef";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {Hex[b >> 4], Hex[b & 15]};
+  return pairs;
+}();
 
-std::string FrameJson(const Frame& frame) {
-  static constexpr char Hex[] = "0123456789abcdef";
-  std::string video;
-  video.reserve(ScreenBytes * 2);
-  for (Byte b : frame.Video) {
-    video.push_back(Hex[b >> 4]);
-    video.push_back(Hex[b & 15]);
-  }
-  auto text = nlohmann::json::array();
-  for (int row = 1; row <= ScreenRows; ++row) {
-    std::string line;
-    for (int column = 1; column <= ScreenColumns; ++column) {
-      line += Cp437GlyphUtf8(frame.Video[static_cast<std::size_t>(CellOffset(column, row))]);
+// A cell's glyph as it stands inside a JSON string: its UTF-8 bytes, with '"' and '\\'
+// escaped (the glyphs of bytes 0 to 31 are not control characters, so nothing else is).
+struct JsonGlyph {
+  std::array<char, 4> Bytes{};
+  std::size_t Length = 0;
+};
+
+const std::array<JsonGlyph, 256>& JsonGlyphs() {
+  static const std::array<JsonGlyph, 256> table = [] {
+    std::array<JsonGlyph, 256> t{};
+    for (std::size_t b = 0; b < t.size(); ++b) {
+      std::string bytes = Cp437GlyphUtf8(static_cast<Byte>(b));
+      if (b == '"' || b == '\\') bytes.insert(bytes.begin(), '\\');
+      std::memcpy(t[b].Bytes.data(), bytes.data(), bytes.size());
+      t[b].Length = bytes.size();
     }
-    text.push_back(std::move(line));
-  }
-  nlohmann::ordered_json j;
-  j["frame"] = frame.Number;
-  j["reason"] = ReasonName(frame.Reason);
-  if (frame.ExitCode) j["exit_code"] = *frame.ExitCode;
-  j["video"] = std::move(video);
-  j["text"] = std::move(text);
-  j["cursor"] = {frame.CursorColumn, frame.CursorRow};
-  j["cursor_shape"] = frame.CursorShape;
-  j["attr"] = frame.Attribute;
-  j["mode"] = frame.Mode;
-  if (frame.ModeControl) {
-    j["mode_control"] = *frame.ModeControl;
-  } else {
-    j["mode_control"] = nullptr;
-  }
-  j["snow"] = frame.Snow;
-  j["bells"] = frame.Bells;
-  return j.dump();
+    return t;
+  }();
+  return table;
 }
 
+void AppendNumber(std::string& out, long value) {
+  std::array<char, 24> digits{};
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  out.append(digits.data(), end);
+}
+
+void AppendKey(std::string& out, std::string_view key) {
+  out += ",\"";
+  out += key;
+  out += "\":";
+}
+
+}  // namespace
+
+// Written directly, in the compact form of a JSON serializer: no spaces, the keys in the
+// documented order.
+void AppendFrameJson(const Frame& frame, std::string& out) {
+  out += "{\"frame\":";
+  AppendNumber(out, frame.Number);
+  AppendKey(out, "reason");
+  out += '"';
+  out += ReasonName(frame.Reason);
+  out += '"';
+  if (frame.ExitCode) {
+    AppendKey(out, "exit_code");
+    AppendNumber(out, *frame.ExitCode);
+  }
+  AppendKey(out, "video");
+  out += '"';
+  const std::size_t video_at = out.size();
+  out.resize(video_at + ScreenBytes * 2);
+  char* video = out.data() + video_at;
+  for (Byte b : frame.Video) {
+    std::memcpy(video, HexPairs[b].data(), 2);
+    video += 2;
+  }
+  out += "\",\"text\":[";
+  // Room for the longest text: every cell an escaped or 3-byte glyph, and the quotes.
+  const std::size_t text_at = out.size();
+  out.resize(text_at + ScreenRows * (ScreenColumns * 4 + 3));
+  char* text = out.data() + text_at;
+  const auto& glyphs = JsonGlyphs();
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (row > 1) *text++ = ',';
+    *text++ = '"';
+    const Byte* cell = frame.Video.data() + CellOffset(1, row);
+    for (int column = 0; column < ScreenColumns; ++column, cell += 2) {
+      const JsonGlyph& glyph = glyphs[*cell];
+      std::memcpy(text, glyph.Bytes.data(), glyph.Bytes.size());
+      text += glyph.Length;
+    }
+    *text++ = '"';
+  }
+  *text++ = ']';
+  out.resize(static_cast<std::size_t>(text - out.data()));
+  AppendKey(out, "cursor");
+  out += '[';
+  AppendNumber(out, frame.CursorColumn);
+  out += ',';
+  AppendNumber(out, frame.CursorRow);
+  out += ']';
+  AppendKey(out, "cursor_shape");
+  AppendNumber(out, frame.CursorShape);
+  AppendKey(out, "attr");
+  AppendNumber(out, frame.Attribute);
+  AppendKey(out, "mode");
+  AppendNumber(out, frame.Mode);
+  AppendKey(out, "mode_control");
+  if (frame.ModeControl) {
+    AppendNumber(out, *frame.ModeControl);
+  } else {
+    out += "null";
+  }
+  AppendKey(out, "snow");
+  out += frame.Snow ? "true" : "false";
+  AppendKey(out, "bells");
+  AppendNumber(out, frame.Bells);
+  out += '}';
+}
+
+std::string FrameJson(const Frame& frame) {
+  std::string line;
+  AppendFrameJson(frame, line);
+  return line;
+}
+
+SnapshotWriter::SnapshotWriter(int fd) : fd_(fd) {
+  line_.reserve(16 * 1024);
+}
+
+// One write per frame, so that each frame reaches the file as it is taken.
 void SnapshotWriter::OnFrame(const Frame& frame) {
-  const std::string line = FrameJson(frame);
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);
+  if (failed_) return;
+  line_.clear();
+  AppendFrameJson(frame, line_);
+  line_ += '\n';
+  const char* at = line_.data();
+  std::size_t left = line_.size();
+  while (left > 0) {
+    const ssize_t written = write(fd_, at, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      failed_ = true;
+      return;
+    }
+    at += written;
+    left -= static_cast<std::size_t>(written);
+  }
 }
 
 void TakeFrame(FrameReason reason, std::optional<int> exit_code) {

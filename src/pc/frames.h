@@ -2,7 +2,6 @@
 // at every wait for a key and at the end, and handed to whoever draws or records them.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -36,15 +35,22 @@ class FrameSink {
 
 // One frame as a JSON line (without the line end), in the documented key order.
 std::string FrameJson(const Frame& frame);
+// The same, appended to out.
+void AppendFrameJson(const Frame& frame, std::string& out);
 
-// Writes every frame to a file as JSON Lines, flushed per frame.
+// Writes every frame to an open file descriptor (not owned) as JSON Lines, each line
+// with one write as its frame is taken. After a failed write it writes no more and
+// Failed() says so.
 class SnapshotWriter final : public FrameSink {
  public:
-  explicit SnapshotWriter(std::FILE* file) : file_(file) {}
+  explicit SnapshotWriter(int fd);
   void OnFrame(const Frame& frame) override;
+  bool Failed() const { return failed_; }
 
  private:
-  std::FILE* file_;
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string line_;
 };
 
 // Takes a frame of the machine's present state and hands it to every sink.

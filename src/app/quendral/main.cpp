@@ -1,6 +1,7 @@
 // quendral: the reader. Parses the platform options, sets up the PC (issue directory,
 // printer, keyboard script, front-end, frame recorder), runs the program and ends with
 // its exit code.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -33,10 +34,28 @@ int UsageFailure(const std::string& message) {
   return ExitUsage;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f != nullptr) std::fclose(f);
+// The frames file: created or emptied before the program starts; closed (and the close
+// checked) after it ends.
+class FramesFile {
+ public:
+  FramesFile() = default;
+  FramesFile(const FramesFile&) = delete;
+  FramesFile& operator=(const FramesFile&) = delete;
+  ~FramesFile() { Close(); }
+  bool Create(const std::string& path) {
+    fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return fd_ >= 0;
   }
+  int Fd() const { return fd_; }
+  bool Close() {
+    if (fd_ < 0) return true;
+    const bool closed = close(fd_) == 0;
+    fd_ = -1;
+    return closed;
+  }
+
+ private:
+  int fd_ = -1;
 };
 
 // The files the reader opens in its issue folder: all that --in-memory needs to copy.
@@ -125,12 +144,13 @@ int main(int argc, char** argv) {
     config.IssueVolume = std::get<issue_archive::ArchiveIssue>(opened).Volume;
   }
 
-  std::unique_ptr<std::FILE, FileCloser> snapshot_file;
+  FramesFile snapshot_file;
   std::unique_ptr<pc::SnapshotWriter> snapshots;
   if (options.Snapshots) {
-    snapshot_file.reset(std::fopen(options.Snapshots->c_str(), "wb"));
-    if (!snapshot_file) return UsageFailure("--snapshots: cannot create " + *options.Snapshots);
-    snapshots = std::make_unique<pc::SnapshotWriter>(snapshot_file.get());
+    if (!snapshot_file.Create(*options.Snapshots)) {
+      return UsageFailure("--snapshots: cannot create " + *options.Snapshots);
+    }
+    snapshots = std::make_unique<pc::SnapshotWriter>(snapshot_file.Fd());
     config.Sinks.push_back(snapshots.get());
   }
   std::unique_ptr<terminal::TerminalFrontEnd> terminal_frontend;
@@ -151,6 +171,10 @@ int main(int argc, char** argv) {
   const int exit_code = quendral::RunReader(std::move(config));
   if (terminal_frontend) terminal_frontend->Close();
   if (!terminal_note.empty()) std::fprintf(stderr, "%s\n", terminal_note.c_str());
+  if (snapshots && (snapshots->Failed() || !snapshot_file.Close())) {
+    std::fprintf(stderr, "quendral: --snapshots: cannot write every frame to %s\n",
+                 pc::PrintableText(*options.Snapshots).c_str());
+  }
   if (exit_code < 0) return UsageFailure("--issue: cannot open " + options.Issue);
   ReportEnd(options, from_folder);
   return exit_code;
