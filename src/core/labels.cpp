@@ -23,7 +23,7 @@ void JumpToLabel() {
   CurrentRecord = 1;
   pc::CheckIo(pc::DosSeek(LabelFile, 0), "JumpToLabel");
   while (!pc::DosEof(LabelFile) && !found) {
-    std::array<Byte, LabelEntrySize> bytes{};
+    std::array<Byte, LabelEntrySize> bytes;  // filled by the read, or the program ends
     pc::CheckIo(pc::DosRead(LabelFile, bytes), "JumpToLabel");
     const issue::LabelEntry entry = issue::DecodeLabelEntry(bytes);
     if (entry.Name == name.View()) {

@@ -21,6 +21,7 @@ void Attach(DosFile& file, int handle, std::int64_t size, std::int32_t unit_size
   file.Size = size;
   file.Mode = DosFile::BufferMode::Empty;
   file.BufferLength = 0;
+  file.RunningRefills = 0;
 }
 
 // A DOS name in the current directory as the volume knows it.
@@ -64,12 +65,25 @@ int FlushWrites(DosFile& file) {
 
 // Makes the buffer hold the bytes from position on; returns how many it holds there.
 std::size_t BufferedFrom(DosFile& file, std::int64_t position) {
-  if (file.Mode == DosFile::BufferMode::Reading && position >= file.BufferStart &&
-      position < file.BufferStart + static_cast<std::int64_t>(file.BufferLength)) {
+  const bool reading = file.Mode == DosFile::BufferMode::Reading;
+  const std::int64_t end = file.BufferStart + static_cast<std::int64_t>(file.BufferLength);
+  if (reading && position >= file.BufferStart && position < end) {
     return file.BufferLength - static_cast<std::size_t>(position - file.BufferStart);
   }
+  const bool runs_on = reading && position == end && file.BufferLength > 0;
+  file.RunningRefills = runs_on ? file.RunningRefills + 1 : 0;
+  if (file.RunningRefills >= 2 && !file.ReadAhead) {
+    file.ReadAhead = std::make_unique_for_overwrite<Byte[]>(ReadAheadBytes);
+  }
+  Byte* into = file.Buffer.data();
+  std::size_t size = FileBufferSize;
+  if (file.RunningRefills >= 2) {
+    into = file.ReadAhead.get();
+    size = ReadAheadBytes;
+  }
   file.BufferStart = position;
-  file.BufferLength = file.Owner->Read(file.Handle, file.Buffer.data(), FileBufferSize, position);
+  file.BufferLength = file.Owner->Read(file.Handle, into, size, position);
+  file.ReadData = into;
   file.Mode = DosFile::BufferMode::Reading;
   return file.BufferLength;
 }
@@ -111,7 +125,7 @@ int DosRewrite(DosFile& file, std::string_view name, std::int32_t unit_size) {
   return DosOk;
 }
 
-int DosRead(DosFile& file, std::span<Byte> dest) {
+int DosReadFromVolume(DosFile& file, std::span<Byte> dest) {
   if (!file.IsOpen()) return DosFileNotOpen;
   if (dest.empty()) return DosOk;
   if (const int error = FlushWrites(file); error != DosOk) return error;
@@ -126,7 +140,7 @@ int DosRead(DosFile& file, std::span<Byte> dest) {
       if (held == 0) break;
       const std::size_t take = std::min(held, dest.size() - done);
       std::memcpy(dest.data() + done,
-                  file.Buffer.data() + static_cast<std::size_t>(at - file.BufferStart), take);
+                  file.ReadData + static_cast<std::size_t>(at - file.BufferStart), take);
       done += take;
     }
   }
@@ -170,10 +184,6 @@ int DosSeek(DosFile& file, std::int64_t unit) {
   return DosOk;
 }
 
-bool DosEof(const DosFile& file) {
-  return file.Position < 0 || file.Position >= file.Size;
-}
-
 int DosClose(DosFile& file) {
   if (!file.IsOpen()) return DosFileNotOpen;
   int error = FlushWrites(file);
@@ -183,6 +193,8 @@ int DosClose(DosFile& file) {
   file.Handle = -1;
   file.Mode = DosFile::BufferMode::Empty;
   file.BufferLength = 0;
+  file.RunningRefills = 0;
+  file.ReadAhead.reset();
   return error;
 }
 
@@ -215,7 +227,7 @@ int TextReadLine(TextFile& text, String255& line) {
   // Pre-condition of the buffer walk: a position at or past the end reads nothing.
   auto next_byte = [&file]() -> std::optional<Byte> {
     if (file.Position < 0 || BufferedFrom(file, file.Position) == 0) return std::nullopt;
-    return file.Buffer[static_cast<std::size_t>(file.Position - file.BufferStart)];
+    return file.ReadData[static_cast<std::size_t>(file.Position - file.BufferStart)];
   };
   while (true) {
     const auto b = next_byte();
@@ -235,7 +247,7 @@ bool TextEof(TextFile& text) {
   if (!file.IsOpen() || file.Position < 0) return true;
   if (FlushWrites(file) != DosOk) return true;
   if (BufferedFrom(file, file.Position) == 0) return true;
-  return file.Buffer[static_cast<std::size_t>(file.Position - file.BufferStart)] == TextEndMark;
+  return file.ReadData[static_cast<std::size_t>(file.Position - file.BufferStart)] == TextEndMark;
 }
 
 int TextClose(TextFile& text) {

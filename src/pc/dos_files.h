@@ -5,11 +5,15 @@
 // decides what a failure means.
 //
 // Reads go through a buffer of their own, so a file read in small units (a 29-byte
-// label entry) costs one system call per buffer, not per unit.
+// label entry) costs one system call per buffer, not per unit; a file read on and on from
+// one place (a label search through a large index) is read ahead in large blocks, and a
+// read that its buffer holds takes no call at all.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +30,7 @@ struct DosState {
 
 inline constexpr int DosNameLimit = 79;
 inline constexpr std::size_t FileBufferSize = 16384;
+inline constexpr std::size_t ReadAheadBytes = std::size_t{1} << 20;
 
 struct DosFile {
   std::shared_ptr<Volume> Owner;  // the volume the open file lives on
@@ -36,7 +41,13 @@ struct DosFile {
   enum class BufferMode { Empty, Reading, Writing } Mode = BufferMode::Empty;
   std::int64_t BufferStart = 0;
   std::size_t BufferLength = 0;
-  std::array<Byte, FileBufferSize> Buffer{};
+  std::array<Byte, FileBufferSize> Buffer{};  // writes, and reads until they run on
+  // Reading: the bytes from BufferStart, in Buffer or in ReadAhead.
+  const Byte* ReadData = Buffer.data();
+  // After two refills in a row that carried on where the last one ended, reads fill
+  // this block of ReadAheadBytes instead (given back at the close).
+  int RunningRefills = 0;
+  std::unique_ptr<Byte[]> ReadAhead;
 
   DosFile() = default;
   DosFile(const DosFile&) = delete;
@@ -54,13 +65,39 @@ int DosResetReadOnly(DosFile& file, std::string_view name);
 // Creates a file, or empties the existing one; never through a symbolic link (error 5).
 int DosRewrite(DosFile& file, std::string_view name, std::int32_t unit_size);
 // Reads exactly dest.size() bytes at the position; fewer is error 100.
-int DosRead(DosFile& file, std::span<Byte> dest);
+int DosReadFromVolume(DosFile& file, std::span<Byte> dest);
+namespace detail {
+// The read that the read buffer holds, copied without a call; false when it does not.
+template <std::size_t N>
+inline bool ReadBuffered(DosFile& file, std::span<Byte, N> dest) {
+  // Unsigned: a position before the buffer (or a negative one) is a huge distance into it.
+  const auto at = static_cast<std::uint64_t>(file.Position - file.BufferStart);
+  if (file.Mode != DosFile::BufferMode::Reading || at >= file.BufferLength ||
+      dest.size() > file.BufferLength - at) [[unlikely]] {
+    return false;
+  }
+  std::memcpy(dest.data(), file.ReadData + at, dest.size());
+  file.Position += static_cast<std::int64_t>(dest.size());
+  return true;
+}
+}  // namespace detail
+
+inline int DosRead(DosFile& file, std::span<Byte> dest) {
+  return detail::ReadBuffered(file, dest) ? 0 : DosReadFromVolume(file, dest);
+}
+// The same for a record of a fixed size (a label entry).
+template <std::size_t N>
+inline int DosRead(DosFile& file, std::array<Byte, N>& dest) {
+  return detail::ReadBuffered(file, std::span<Byte, N>(dest)) ? 0 : DosReadFromVolume(file, dest);
+}
 // Writes all bytes at the position; fewer is error 101.
 int DosWrite(DosFile& file, std::span<const Byte> bytes);
 // Moves to a unit; beyond the end is no error, the next read fails.
 int DosSeek(DosFile& file, std::int64_t unit);
 // The position is at or past the end, compared in bytes.
-bool DosEof(const DosFile& file);
+inline bool DosEof(const DosFile& file) {
+  return file.Position < 0 || file.Position >= file.Size;
+}
 int DosClose(DosFile& file);
 
 // Interrupt 21h function 41h.

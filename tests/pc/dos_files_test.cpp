@@ -162,6 +162,31 @@ TEST_F(DosFilesTest, RewritingALongerFileShowsOnlyTheNewBytes) {
   EXPECT_EQ(dir.Read("QUENDRAL.$$1"), "");
 }
 
+TEST_F(DosFilesTest, ALongRunOfSmallReadsIsReadAheadAndStaysRight) {
+  // More than two read-ahead blocks, in units that do not divide the block size.
+  std::string bytes(2 * pc::ReadAheadBytes + 1000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + i / 997);
+  Put(dir, "BIG.NDX", bytes);
+  pc::DosFile file;
+  ASSERT_EQ(pc::DosReset(file, "BIG.NDX", 29), 0);
+  std::array<pc::Byte, 29> unit{};
+  for (std::size_t at = 0; at + unit.size() <= bytes.size(); at += unit.size()) {
+    ASSERT_EQ(pc::DosRead(file, unit), 0) << at;
+    ASSERT_EQ(std::string(unit.begin(), unit.end()), bytes.substr(at, unit.size())) << at;
+  }
+  EXPECT_EQ(pc::DosRead(file, unit), pc::DosReadPastEnd);
+  // Back to the start, as a label search does, then a write through the same file.
+  ASSERT_EQ(pc::DosSeek(file, 0), 0);
+  ASSERT_EQ(pc::DosRead(file, unit), 0);
+  EXPECT_EQ(std::string(unit.begin(), unit.end()), bytes.substr(0, 29));
+  const std::array<pc::Byte, 2> mark{'M', 'K'};
+  ASSERT_EQ(pc::DosWrite(file, mark), 0);
+  ASSERT_EQ(pc::DosSeek(file, 1), 0);
+  ASSERT_EQ(pc::DosRead(file, unit), 0);
+  EXPECT_EQ(std::string(unit.begin(), unit.begin() + 2), "MK");
+  ASSERT_EQ(pc::DosClose(file), 0);
+}
+
 // A volume whose writes fail as a full disk does.
 class FullVolume final : public pc::MemoryVolume {
  public:
