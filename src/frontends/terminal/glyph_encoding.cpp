@@ -70,6 +70,30 @@ bool LocaleSpeaksUtf8(const char* codeset, const char* lc_all, const char* lc_ct
   return false;
 }
 
+std::array<std::optional<pc::Byte>, 128> TypedBytesFrom(const char* charset) {
+  std::array<std::optional<pc::Byte>, 128> table{};
+  const iconv_t cd = iconv_open("UTF-32LE", charset);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return table;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in = static_cast<char>(0x80 + i);
+    std::array<unsigned char, 8> out{};
+    char* in_at = &in;
+    std::size_t in_left = 1;
+    char* out_at = reinterpret_cast<char*>(out.data());
+    std::size_t out_left = out.size();
+    if (iconv(cd, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1) ||
+        out.size() - out_left != 4) {
+      continue;
+    }
+    const char32_t ch =
+        out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<char32_t>(out[3]) << 24);
+    if (const auto typed = pc::Cp437ByteForTyped(ch)) table[i] = *typed;
+  }
+  iconv_close(cd);
+  return table;
+}
+
 GlyphTable Utf8Glyphs() {
   GlyphTable table;
   for (std::size_t b = 0; b < table.size(); ++b) {

@@ -13,7 +13,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+
+#include "pc/types.h"
 
 namespace terminal {
 
@@ -21,6 +24,11 @@ using GlyphTable = std::array<std::string, 256>;
 
 bool LocaleSpeaksUtf8(const char* codeset, const char* lc_all, const char* lc_ctype,
                       const char* lang);
+
+// What a terminal speaking the one-byte character set charset sends for each byte from 80h
+// up, as the code page 437 byte typed; nothing where code page 437 lacks the character or
+// iconv does not know the set.
+std::array<std::optional<pc::Byte>, 128> TypedBytesFrom(const char* charset);
 
 // Every byte's glyph in UTF-8.
 GlyphTable Utf8Glyphs();

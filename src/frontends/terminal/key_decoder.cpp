@@ -174,6 +174,10 @@ KeyDecoder::Parse KeyDecoder::DecodeOne(std::size_t at, std::size_t& used) {
   const pc::Byte b = pending_[at];
   used = 1;
   if (b == Esc) return DecodeEscape(at, used);
+  if (b >= 0x80 && high_bytes_) {
+    if (const auto typed = (*high_bytes_)[b - 0x80]) Code(*typed);
+    return Parse::Done;
+  }
   if (b >= 0x80) return DecodeUtf8(at, used);
   switch (b) {
     case 0:

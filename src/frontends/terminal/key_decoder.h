@@ -10,7 +10,9 @@
 //   decoder.PauseElapsed();     // it was Esc: {27}
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -20,8 +22,15 @@
 
 namespace terminal {
 
+// What each byte from 80h up stands for, typed on a terminal that does not speak UTF-8:
+// its code page 437 byte, or nothing (not a key here).
+using TypedHighBytes = std::array<std::optional<pc::Byte>, 128>;
+
 class KeyDecoder {
  public:
+  // From now on, bytes from 80h up are single characters of a one-byte character set (not
+  // UTF-8), as the table says.
+  void TypeInCharset(const TypedHighBytes& table) { high_bytes_ = table; }
   void Feed(std::span<const pc::Byte> bytes);
   void Feed(std::string_view bytes);
   // Bytes wait that may begin a longer sequence (an ESC, part of a UTF-8 character).
@@ -45,6 +54,7 @@ class KeyDecoder {
   void Code(pc::Byte code);
   void Extended(pc::Byte scan);
 
+  std::optional<TypedHighBytes> high_bytes_;
   std::vector<pc::Byte> pending_;
   pc::KeyStep keys_;
 };

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -117,6 +118,14 @@ class RealTerminal final : public TerminalFrontEnd {
   pc::KeyStep WaitForStep() override;
   // Keys that came with the terminal's answers at start.
   void TypedAhead(std::string_view bytes) { decoder_.Feed(bytes); }
+  // Keys come in this one-byte character set, not in UTF-8. A set with nothing beyond
+  // ASCII (the C locale's) keeps UTF-8: a byte from 80h up cannot be one of its own.
+  void TypeInCharset(const std::string& charset) {
+    const auto table = TypedBytesFrom(charset.c_str());
+    if (std::any_of(table.begin(), table.end(), [](const auto& b) { return b.has_value(); })) {
+      decoder_.TypeInCharset(table);
+    }
+  }
 
   void Close() override {
     if (closed_) return;
@@ -247,16 +256,17 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(const TerminalOptions& 
       ChooseColourDepth(strings, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
   TerminalCaps caps = MakeCaps(strings, depth);
   const std::string charset = LocaleCharset();
-  if (!options.ForceUtf8 && !LocaleSpeaksUtf8(charset.c_str(), std::getenv("LC_ALL"),
-                                              std::getenv("LC_CTYPE"), std::getenv("LANG"))) {
-    caps.Glyphs = GlyphsFor(charset.c_str());
-  }
+  const bool utf8 =
+      options.ForceUtf8 || LocaleSpeaksUtf8(charset.c_str(), std::getenv("LC_ALL"),
+                                            std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  if (!utf8) caps.Glyphs = GlyphsFor(charset.c_str());
   ScreenWriter writer(std::move(caps));
   auto session = TtySession::Open(InFd, OutFd, writer.LeaveBytes(), why_not);
   if (!session) return nullptr;
   const StartupAnswers answers = AskTerminal();
   auto opened = std::make_unique<RealTerminal>(std::move(writer), std::move(session),
                                                answers.SynchronizedOutput);
+  if (!utf8) opened->TypeInCharset(charset);
   opened->TypedAhead(answers.Other);
   return opened;
 }

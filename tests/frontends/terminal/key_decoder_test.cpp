@@ -1,6 +1,8 @@
 // The key decoder against the sequences real terminals send, whole and split byte by byte.
 #include "frontends/terminal/key_decoder.h"
 
+#include "frontends/terminal/glyph_encoding.h"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -135,6 +137,20 @@ TEST(KeyDecoderNoise, EndlessSequenceIsDroppedNotHoarded) {
   EXPECT_FALSE(d.Pending());
   d.Feed("x");
   EXPECT_EQ(Describe(d.TakeKeys()), "120");
+}
+
+TEST(KeyDecoderCharset, ATerminalThatDoesNotSpeakUtf8TypesOneByteCharacters) {
+  terminal::KeyDecoder latin1;
+  latin1.TypeInCharset(terminal::TypedBytesFrom("ISO-8859-1"));
+  latin1.Feed(
+      "\xE9\xC7"
+      "a\xA4\x1b[A");  // é Ç a ¤ (not in code page 437) Up
+  EXPECT_FALSE(latin1.Pending());
+  EXPECT_EQ(Describe(latin1.TakeKeys()), "130 128 97 0:72");
+  terminal::KeyDecoder unknown;  // a set iconv does not know: its high bytes are no keys
+  unknown.TypeInCharset(terminal::TypedBytesFrom("NO-SUCH-CHARSET"));
+  unknown.Feed("\xE9x");
+  EXPECT_EQ(Describe(unknown.TakeKeys()), "120");
 }
 
 }  // namespace
