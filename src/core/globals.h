@@ -72,6 +72,8 @@ inline constexpr std::string_view MenuFileName = "QUENDRAL.$$$";
 inline constexpr std::string_view MenuTextFileName = "QUENDRAL.$$1";
 inline constexpr std::string_view ListFrameFileName = "QUENDRAL.FMT";
 inline constexpr std::string_view ListFileName = MenuFileName;
+inline constexpr std::array<std::string_view, 3> TemporaryFileNames = {
+    MenuFileName, MenuTextFileName, ListFrameFileName};
 
 void ResetGlobals();
 

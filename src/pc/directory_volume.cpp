@@ -1,6 +1,6 @@
 // The host directory that stands for the DOS current directory. Entries are reached
 // through the directory's descriptor only (openat and friends), so no name can leave it;
-// new files are created exclusively and never through a symbolic link.
+// no file is opened through a symbolic link, and new files are created exclusively.
 //
 // A file opened to be emptied is rewritten in place: its old bytes stay until it is
 // closed, when the tail beyond what was written is cut (only if there is one), while
@@ -62,24 +62,29 @@ class DirectoryVolume final : public Volume {
     return entry;
   }
 
-  int Open(const VolumeEntry& entry, bool for_writing, bool truncate, int& handle,
+  int Open(const VolumeEntry& entry, const OpenRequest& request, int& handle,
            std::int64_t& size) override {
-    int flags = (for_writing ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
-    if (truncate) flags |= O_NOFOLLOW;
+    if (entry.Kind == EntryKind::Link) return DosAccessDenied;
+    // O_NOFOLLOW holds when the name became a link after the search; an emptied file is
+    // rewritten only once the open file is known to be the one meant.
+    const int flags =
+        (request.ForWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
     const int fd = openat(dir_, entry.Name.c_str(), flags);
     if (fd < 0) return DosErrorFromErrno(errno, HostOperation::Open);
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool refused = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||  // a directory, a device
+                         (request.SingleLink && st.st_nlink != 1);
+    if (refused) {
       close(fd);
-      return DosAccessDenied;  // a directory or a device is no file to open
+      return DosAccessDenied;
     }
-    if (truncate && !for_writing) {
+    if (request.Truncate && !request.ForWriting) {
       close(fd);
       return DosAccessDenied;  // emptying needs a file open for writing
     }
     handle = fd;
     size = st.st_size;
-    if (truncate) {
+    if (request.Truncate) {
       size = 0;
       if (st.st_size > 0) rewritten_.push_back({fd, 0, st.st_size});
     }

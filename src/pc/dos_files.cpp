@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "pc/dos_errors.h"
+#include "pc/dos_names.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -44,11 +45,19 @@ VolumeEntry LookUp(std::string_view dos_name) {
   return PC.Dos.CurrentDirectory->Find(name);
 }
 
+bool IsTemporaryFile(std::string_view volume_name) {
+  const auto& names = PC.Dos.TemporaryFiles;
+  return std::any_of(names.begin(), names.end(),
+                     [volume_name](const std::string& n) { return SameDosName(n, volume_name); });
+}
+
 int OpenFound(DosFile& file, const VolumeEntry& found, bool for_writing, bool truncate,
               std::int32_t unit_size) {
   int handle = -1;
   std::int64_t size = 0;
-  const int error = PC.Dos.CurrentDirectory->Open(found, for_writing, truncate, handle, size);
+  const OpenRequest request{
+      .ForWriting = for_writing, .Truncate = truncate, .SingleLink = IsTemporaryFile(found.Name)};
+  const int error = PC.Dos.CurrentDirectory->Open(found, request, handle, size);
   if (error != DosOk) return error;
   Attach(file, handle, size, unit_size);
   return DosOk;

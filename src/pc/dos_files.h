@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/short_string.h"
 #include "pc/types.h"
@@ -26,6 +27,10 @@ namespace pc {
 
 struct DosState {
   std::shared_ptr<Volume> CurrentDirectory;
+  // The names of the program's temporary files: a file of one of these names is never
+  // opened while it has other hard links (error 5), so nothing is written or read through
+  // a link planted in a directory that others may write.
+  std::vector<std::string> TemporaryFiles;
 };
 
 inline constexpr int DosNameLimit = 79;
@@ -58,9 +63,10 @@ struct DosFile {
 };
 
 // Opens an existing file for reading and writing (access code 2): a read-only file, a
-// directory or a read-only file system give error 5. An open file is closed first.
+// directory, a symbolic link or a read-only file system give error 5. An open file is
+// closed first.
 int DosReset(DosFile& file, std::string_view name, std::int32_t unit_size);
-// Opens an existing file for reading only (text files).
+// Opens an existing file for reading only (text files); a symbolic link gives error 5.
 int DosResetReadOnly(DosFile& file, std::string_view name);
 // Creates a file, or empties the existing one; never through a symbolic link (error 5).
 int DosRewrite(DosFile& file, std::string_view name, std::int32_t unit_size);

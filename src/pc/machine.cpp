@@ -27,6 +27,7 @@ int ResetMachine(MachineConfig config) {
   PC.Frames.Sinks = std::move(config.Sinks);
   PC.ProgramArguments = std::move(config.ProgramArguments);
   PC.End = ProgramEnd{};
+  PC.Dos.TemporaryFiles = std::move(config.TemporaryFiles);
   int error = DosOk;
   PC.Dos.CurrentDirectory =
       config.IssueVolume ? config.IssueVolume : OpenDirectoryVolume(config.IssueDirectory, &error);

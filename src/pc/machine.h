@@ -27,6 +27,7 @@ struct MachineConfig {
   LiveKeyboard* Live = nullptr;   // the real keyboard, after the script; none when headless
   std::vector<FrameSink*> Sinks;  // front-end and snapshot writer
   std::vector<std::string> ProgramArguments;
+  std::vector<std::string> TemporaryFiles;  // see DosState
 };
 
 struct FrameState {

@@ -45,12 +45,13 @@ VolumeEntry MemoryVolume::Find(std::string_view name) {
   return entry;
 }
 
-int MemoryVolume::Open(const VolumeEntry& entry, bool /*for_writing*/, bool truncate, int& handle,
+// Files in memory have one name each: no links to refuse.
+int MemoryVolume::Open(const VolumeEntry& entry, const OpenRequest& request, int& handle,
                        std::int64_t& size) {
   const auto it = nodes_.find(entry.Name);
   if (it == nodes_.end()) return DosFileNotFound;
   if (it->second->Kind != EntryKind::File) return DosAccessDenied;
-  if (truncate) it->second->Bytes.clear();
+  if (request.Truncate) it->second->Bytes.clear();
   const auto free_slot = std::find(handles_.begin(), handles_.end(), nullptr);
   if (free_slot == handles_.end()) {
     handles_.push_back(it->second);
@@ -68,7 +69,7 @@ int MemoryVolume::Create(std::string_view name, int& handle) {
   VolumeEntry entry;
   entry.Name = std::string(name);
   std::int64_t size = 0;
-  return Open(entry, true, true, handle, size);
+  return Open(entry, OpenRequest{.ForWriting = true, .Truncate = true}, handle, size);
 }
 
 std::size_t MemoryVolume::Read(int handle, Byte* dest, std::size_t count, std::int64_t offset) {

@@ -19,7 +19,7 @@ class MemoryVolume : public Volume {
   const std::vector<Byte>* FileBytes(std::string_view name) const;
 
   VolumeEntry Find(std::string_view name) override;
-  int Open(const VolumeEntry& entry, bool for_writing, bool truncate, int& handle,
+  int Open(const VolumeEntry& entry, const OpenRequest& request, int& handle,
            std::int64_t& size) override;
   int Create(std::string_view name, int& handle) override;
   std::size_t Read(int handle, Byte* dest, std::size_t count, std::int64_t offset) override;

@@ -1,6 +1,7 @@
 #include "pc/printer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,8 +35,15 @@ int PrinterWrite(std::span<const Byte> bytes) {
   if (lpt.Fd < 0) {
     int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
     if (lpt.Config.RefuseLinks) flags |= O_NOFOLLOW;
-    lpt.Fd = open(lpt.Config.Path.c_str(), flags, 0666);
-    if (lpt.Fd < 0) return DosDeviceWriteFault;
+    const int fd = open(lpt.Config.Path.c_str(), flags, 0666);
+    if (fd < 0) return DosDeviceWriteFault;
+    // The default file is the reader's own: one with other hard links is someone else's.
+    struct stat st {};
+    if (lpt.Config.RefuseLinks && (fstat(fd, &st) != 0 || st.st_nlink != 1)) {
+      close(fd);
+      return DosDeviceWriteFault;
+    }
+    lpt.Fd = fd;
   }
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -13,7 +13,8 @@ namespace pc {
 
 struct PrinterConfig {
   std::string Path = "QUENDRAL.PRN";  // relative paths: the process's working directory
-  bool RefuseLinks = true;            // the default file is never opened through a link
+  bool RefuseLinks = true;  // the default file: never opened through a link, nor with other
+                            // hard links
 };
 
 struct PrinterState {

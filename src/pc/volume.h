@@ -22,13 +22,20 @@ struct VolumeEntry {
   std::string Name;  // the volume's own spelling
 };
 
+// How a found file is opened. A link is never followed: opening one fails with error 5.
+struct OpenRequest {
+  bool ForWriting = false;
+  bool Truncate = false;    // empties the file, once it is known to be the file to open
+  bool SingleLink = false;  // a file that has other hard links fails with error 5
+};
+
 class Volume {
  public:
   virtual ~Volume() = default;
   virtual VolumeEntry Find(std::string_view name) = 0;
-  // Opens a found file; truncate empties it (for writing only): from then on it holds what
+  // Opens a found file; Truncate empties it (for writing only): from then on it holds what
   // is written through the handle. Returns 0 or a DOS error.
-  virtual int Open(const VolumeEntry& entry, bool for_writing, bool truncate, int& handle,
+  virtual int Open(const VolumeEntry& entry, const OpenRequest& request, int& handle,
                    std::int64_t& size) = 0;
   // Creates a new file of exactly this name; never through a link.
   virtual int Create(std::string_view name, int& handle) = 0;

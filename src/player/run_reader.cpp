@@ -7,6 +7,7 @@
 namespace quendral {
 
 int RunReader(pc::MachineConfig config, std::int64_t record_budget) {
+  config.TemporaryFiles.assign(TemporaryFileNames.begin(), TemporaryFileNames.end());
   if (pc::ResetMachine(std::move(config)) != 0) return -1;
   ResetGlobals();
   RecordBudget = record_budget;

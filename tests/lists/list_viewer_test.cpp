@@ -249,13 +249,20 @@ TEST(ListViewer, APrinterThatFailsIsAFatalError) {
 }
 
 TEST(ListViewer, TheDefaultPrinterFileIsNeverALink) {
-  TempDir dir;
-  issue::WriteFile(dir / "victim", issue::ToBytes("keep"));
-  std::filesystem::create_symlink(dir / "victim", dir / "QUENDRAL.PRN");
-  RunOptions options = testing_support::Keys("Ctrl-P");
-  options.Printer = (dir / "QUENDRAL.PRN").string();  // refused as the default file is
-  EXPECT_EQ(RunIssue(ListIssue(issue::ListData("t", "BACK")), options).ExitCode, 160);
-  EXPECT_EQ(dir.Read("victim"), "keep");
+  for (const bool hard : {false, true}) {
+    TempDir dir;
+    issue::WriteFile(dir / "victim", issue::ToBytes("keep"));
+    if (hard) {
+      std::filesystem::create_hard_link(dir / "victim", dir / "QUENDRAL.PRN");
+    } else {
+      std::filesystem::create_symlink(dir / "victim", dir / "QUENDRAL.PRN");
+    }
+    RunOptions options = testing_support::Keys("Ctrl-P");
+    options.Printer = (dir / "QUENDRAL.PRN").string();  // refused as the default file is
+    EXPECT_EQ(RunIssue(ListIssue(issue::ListData("t", "BACK")), options).ExitCode, 160)
+        << (hard ? "hard link" : "symbolic link");
+    EXPECT_EQ(dir.Read("victim"), "keep");
+  }
 }
 
 TEST(ListViewer, Failures) {

@@ -131,6 +131,58 @@ TEST_F(DosFilesTest, CreatingNeverFollowsASymbolicLink) {
   EXPECT_FALSE(fs::is_symlink(dir / "QUENDRAL.$$$"));
 }
 
+TEST_F(DosFilesTest, NoFileIsOpenedThroughASymbolicLink) {
+  const testing_support::TempDir elsewhere;
+  Put(elsewhere, "TARGET", "private");
+  fs::create_symlink(elsewhere / "TARGET", dir / "QUENDRAL.DAT");
+  pc::DosFile file;
+  pc::TextFile text;
+  EXPECT_EQ(pc::DosFindFirst("QUENDRAL.DAT", 0), 0);  // it is there, but not to be opened
+  EXPECT_EQ(pc::DosReset(file, "QUENDRAL.DAT", 1), pc::DosAccessDenied);
+  EXPECT_EQ(pc::DosResetReadOnly(file, "quendral.dat"), pc::DosAccessDenied);
+  EXPECT_EQ(pc::TextReset(text, "QUENDRAL.DAT"), pc::DosAccessDenied);
+}
+
+TEST_F(DosFilesTest, ANameThatBecomesALinkAfterTheSearchIsNotOpened) {
+  const testing_support::TempDir elsewhere;
+  Put(elsewhere, "TARGET", "private");
+  Put(dir, "QUENDRAL.$$$", "menu");
+  pc::Volume& volume = *pc::PC.Dos.CurrentDirectory;
+  const pc::VolumeEntry found = volume.Find("QUENDRAL.$$$");
+  ASSERT_EQ(found.Kind, pc::EntryKind::File);
+  fs::remove(dir / "QUENDRAL.$$$");
+  fs::create_symlink(elsewhere / "TARGET", dir / "QUENDRAL.$$$");
+  for (const bool writing : {false, true}) {
+    int handle = -1;
+    std::int64_t size = 0;
+    EXPECT_EQ(volume.Open(found, pc::OpenRequest{.ForWriting = writing, .Truncate = writing},
+                          handle, size),
+              pc::DosAccessDenied)
+        << (writing ? "rewrite" : "read");
+  }
+  EXPECT_EQ(elsewhere.Read("TARGET"), "private");
+}
+
+TEST_F(DosFilesTest, TemporaryFilesWithOtherHardLinksAreNeitherWrittenNorRead) {
+  const testing_support::TempDir elsewhere;
+  Put(elsewhere, "PRIVATE", "private");
+  pc::PC.Dos.TemporaryFiles = {"QUENDRAL.$$$"};
+  fs::create_hard_link(elsewhere / "PRIVATE", dir / "quendral.$$$");
+  pc::DosFile file;
+  EXPECT_EQ(pc::DosRewrite(file, "QUENDRAL.$$$", 1), pc::DosAccessDenied);
+  EXPECT_EQ(pc::DosReset(file, "QUENDRAL.$$$", 1), pc::DosAccessDenied);
+  EXPECT_EQ(pc::DosResetReadOnly(file, "QUENDRAL.$$$"), pc::DosAccessDenied);
+  EXPECT_EQ(elsewhere.Read("PRIVATE"), "private");
+  // Once it is the reader's own file again, it opens.
+  fs::remove(dir / "quendral.$$$");
+  ASSERT_EQ(pc::DosRewrite(file, "QUENDRAL.$$$", 1), 0);
+  EXPECT_EQ(pc::DosClose(file), 0);
+  EXPECT_EQ(pc::DosResetReadOnly(file, "QUENDRAL.$$$"), 0);
+  // An issue file with other names plays as before.
+  fs::create_hard_link(elsewhere / "PRIVATE", dir / "QUENDRAL.DAT");
+  EXPECT_EQ(pc::DosReset(file, "QUENDRAL.DAT", 1), 0);
+}
+
 TEST_F(DosFilesTest, WritesAreBufferedAndReadBack) {
   pc::DosFile file;
   ASSERT_EQ(pc::DosRewrite(file, "NEW.BIN", 1), 0);

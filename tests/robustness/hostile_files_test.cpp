@@ -88,6 +88,41 @@ TEST(HostileFiles, TemporaryFileNamedByALinkIsNeverCreatedThroughIt) {
   }
 }
 
+// A list with no list-frame record before it: the frame is read from QUENDRAL.FMT as it is.
+IssueWriter ListWithoutFrame() {
+  IssueWriter w;
+  w.Label("BACK");
+  w.Record(issue::OpList, issue::ListData("line", "BACK"));
+  w.Record(issue::OpQuit);
+  return w;
+}
+
+TEST(HostileFiles, TemporaryFileWithOtherHardLinksIsNeitherWrittenNorRead) {
+  struct Case {
+    const char* Link;
+    IssueWriter (*Issue)();
+  };
+  const Case cases[] = {
+      {"QUENDRAL.$$$", MenuWithPicture},
+      {"quendral.$$1", MenuWithPicture},
+      {"QUENDRAL.FMT", ListFrame},
+      {"Quendral.Fmt", ListWithoutFrame},  // a frame file left over is read, not rewritten
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    fs::create_hard_link(box.SiblingPath("victim"), box.IssuePath(c.Link));
+    const IssueWriter w = c.Issue();
+    const auto run = box.Run(&w, testing_support::Keys("A X"));
+    ExpectEnd(run, 5, c.Link);
+    EXPECT_EQ(fs::hard_link_count(box.SiblingPath("victim")), 2u) << c.Link;
+    for (const pc::Frame& frame : run.Frames) {
+      const std::string video(frame.Video.begin(), frame.Video.end());
+      EXPECT_EQ(video.find(robustness::VictimBytes.substr(0, 4)), std::string::npos) << c.Link;
+    }
+    box.ExpectNothingOutside(c.Link);
+  }
+}
+
 TEST(HostileFiles, ShutdownErasesLinksNotWhatTheyPointAt) {
   Sandbox box;
   fs::create_symlink(box.SiblingPath("victim"), box.IssuePath("QUENDRAL.$$$"));
