@@ -10,6 +10,7 @@
 
 #include "pc/cp437.h"
 #include "pc/machine.h"
+#include "pc/program.h"
 
 namespace pc {
 namespace {
@@ -147,7 +148,7 @@ SnapshotWriter::SnapshotWriter(int fd) : fd_(fd) {
 
 // One write per frame, so that each frame reaches the file as it is taken.
 void SnapshotWriter::OnFrame(const Frame& frame) {
-  if (failed_) return;
+  if (error_ != 0) return;
   line_.clear();
   AppendFrameJson(frame, line_);
   line_ += '\n';
@@ -157,12 +158,17 @@ void SnapshotWriter::OnFrame(const Frame& frame) {
     const ssize_t written = write(fd_, at, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      failed_ = true;
+      error_ = written < 0 ? errno : EIO;
+      EndRunAfterFrame(ExitPlatformFailure);
       return;
     }
     at += written;
     left -= static_cast<std::size_t>(written);
   }
+}
+
+void EndRunAfterFrame(int exit_code) {
+  if (!PC.Frames.EndCode) PC.Frames.EndCode = exit_code;
 }
 
 void TakeFrame(FrameReason reason, std::optional<int> exit_code) {
@@ -180,6 +186,7 @@ void TakeFrame(FrameReason reason, std::optional<int> exit_code) {
   frame.Snow = PC.Console.CheckSnow;
   frame.Bells = PC.Console.Bells;
   for (FrameSink* sink : PC.Frames.Sinks) sink->OnFrame(frame);
+  if (PC.Frames.EndCode && reason != FrameReason::Exit) HaltAfterFrame(*PC.Frames.EndCode);
 }
 
 }  // namespace pc

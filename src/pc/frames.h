@@ -39,21 +39,27 @@ std::string FrameJson(const Frame& frame);
 void AppendFrameJson(const Frame& frame, std::string& out);
 
 // Writes every frame to an open file descriptor (not owned) as JSON Lines, each line
-// with one write as its frame is taken. After a failed write it writes no more and
-// Failed() says so.
+// with one write as its frame is taken. A write that fails (a full disk, a size limit)
+// writes nothing more and ends the run after the frame with ExitPlatformFailure; Failed()
+// says so and Error() holds the errno value, for the caller to report.
 class SnapshotWriter final : public FrameSink {
  public:
   explicit SnapshotWriter(int fd);
   void OnFrame(const Frame& frame) override;
-  bool Failed() const { return failed_; }
+  bool Failed() const { return error_ != 0; }
+  int Error() const { return error_; }
 
  private:
   int fd_ = -1;
-  bool failed_ = false;
+  int error_ = 0;
   std::string line_;
 };
 
 // Takes a frame of the machine's present state and hands it to every sink.
 void TakeFrame(FrameReason reason, std::optional<int> exit_code = std::nullopt);
+
+// Asked by a sink that cannot go on: the run ends with exit_code once every sink has the
+// frame now being taken (at once when that frame is the last).
+void EndRunAfterFrame(int exit_code);
 
 }  // namespace pc

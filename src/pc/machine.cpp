@@ -24,6 +24,7 @@ int ResetMachine(MachineConfig config) {
   PC.Printer = PrinterState{};
   PC.Printer.Config = std::move(config.Printer);
   PC.Frames.Count = 0;
+  PC.Frames.EndCode.reset();
   PC.Frames.Sinks = std::move(config.Sinks);
   PC.ProgramArguments = std::move(config.ProgramArguments);
   PC.End = ProgramEnd{};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct FrameState {
   long Count = 0;
   Frame Scratch;
   std::vector<FrameSink*> Sinks;
+  std::optional<int> EndCode;  // a sink asked for the run to end (EndRunAfterFrame)
 };
 
 struct Machine {

@@ -10,6 +10,7 @@
 
 namespace pc {
 
+inline constexpr int ExitPlatformFailure = 74;  // the platform failed: a frame not recorded
 inline constexpr int ExitKeysExhausted = 124;
 inline constexpr int ExitBreak = 255;
 inline constexpr int RangeCheckError = 201;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,8 +22,10 @@
 #include "archive/issue_folder.h"
 #include "core/globals.h"
 #include "frontends/terminal/terminal_frontend.h"
+#include "pc/file_size_signal.h"
 #include "pc/machine.h"
 #include "pc/printable_text.h"
+#include "pc/program.h"
 #include "player/run_reader.h"
 
 namespace {
@@ -79,6 +83,13 @@ void ReportEnd(const quendral_app::PlatformOptions& options, bool from_folder) {
   }
   const std::string line = quendral_app::EndReport(pc::PC.End, context);
   if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// A snapshot file that could not be written ends the run with this report.
+int SnapshotFailure(const std::string& path, int error) {
+  std::fprintf(stderr, "quendral: --snapshots: cannot write %s: %s\n",
+               pc::PrintableText(path).c_str(), std::strerror(error));
+  return pc::ExitPlatformFailure;
 }
 
 }  // namespace
@@ -155,7 +166,9 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<terminal::TerminalFrontEnd> terminal_frontend;
   std::string terminal_note;
-  if (!options.Headless) {
+  if (options.Headless) {
+    pc::FailWritesPastTheFileSizeLimit();
+  } else {
     std::string why;
     terminal::TerminalOptions terminal_options;
     terminal_options.ForceUtf8 = options.Utf8;
@@ -171,11 +184,12 @@ int main(int argc, char** argv) {
   const int exit_code = quendral::RunReader(std::move(config));
   if (terminal_frontend) terminal_frontend->Close();
   if (!terminal_note.empty()) std::fprintf(stderr, "%s\n", terminal_note.c_str());
-  if (snapshots && (snapshots->Failed() || !snapshot_file.Close())) {
-    std::fprintf(stderr, "quendral: --snapshots: cannot write every frame to %s\n",
-                 pc::PrintableText(*options.Snapshots).c_str());
-  }
   if (exit_code < 0) return UsageFailure("--issue: cannot open " + options.Issue);
   ReportEnd(options, from_folder);
+  if (snapshots) {
+    int error = snapshots->Error();
+    if (!snapshot_file.Close() && error == 0) error = errno;
+    if (error != 0) return SnapshotFailure(*options.Snapshots, error);
+  }
   return exit_code;
 }

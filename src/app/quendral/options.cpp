@@ -64,8 +64,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       "the program's own arguments. Keys: F1 help, Home main menu, F10 quit, Ctrl-C break,\n"
       "Ctrl-Z suspend.\n"
       "Exit status: the program's exit code; 124 when a headless key script is used up;\n"
-      "64 for a wrong option. A run ended by a missing file or a runtime error adds one\n"
-      "line on standard error: what happened, where, and what to do.");
+      "74 when the --snapshots file cannot be written; 64 for a wrong option. A run ended by a\n"
+      "missing file or a runtime error adds one line on standard error: what happened, where,\n"
+      "and what to do.");
   app.set_version_flag("--version", std::string(Version), "Print the version and exit");
   app.add_option("--issue", options.Issue,
                  "Issue directory (the DOS current directory), or an archive that holds one")
