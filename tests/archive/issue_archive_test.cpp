@@ -11,6 +11,7 @@
 
 #include "issue/writer.h"
 #include "support/fixture.h"
+#include "tools/issue/commands.h"
 #include "tools/issue/issue_dir.h"
 
 namespace {
@@ -288,6 +289,44 @@ TEST(IssueArchive, TheIssueToolReadsArchivesAsDirectories) {
   issue::WriteFile(dir / "bad.zip", issue::ToBytes("no archive"));
   EXPECT_NE(issue_tool::LoadIssue(dir / "bad.zip").Error.find("readable archive"),
             std::string::npos);
+}
+
+TEST(IssueArchive, EveryToolSubcommandTakesTheFolderAsTheReaderDoes) {
+  TempDir dir;
+  std::vector<Entry> entries = IssueEntries("ONE/");
+  for (auto& e : IssueEntries("TWO/")) entries.push_back(e);
+  const std::string archive = (dir / "two.zip").string();
+  WriteArchive(archive, "zip", "", entries);
+  fs::create_directories(dir / "player");
+  issue::WriteFile(dir / "player" / "player-files.txt", issue::ToBytes("index.html\n"));
+  issue::WriteFile(dir / "player" / "index.html", issue::ToBytes("<html></html>"));
+  const std::vector<std::vector<std::string>> commands = {
+      {"show", archive},
+      {"check", archive},
+      {"unpack", archive, (dir / "src").string()},
+      {"export", archive, (dir / "export").string(), "--record", "3"},
+      {"web", archive, (dir / "site").string(), "--player", (dir / "player").string()},
+  };
+  for (const auto& command : commands) {
+    std::ostringstream stdout_text;
+    std::ostringstream stderr_text;
+    EXPECT_EQ(issue_tool::RunTool(command, stdout_text, stderr_text), 1) << command[0];
+    EXPECT_NE(stderr_text.str().find("choose one with --folder NAME"), std::string::npos)
+        << command[0] << ": " << stderr_text.str();
+    std::vector<std::string> with_folder = command;
+    with_folder.insert(with_folder.end(), {"--folder", "TWO"});
+    EXPECT_EQ(issue_tool::RunTool(with_folder, stdout_text, stderr_text), 0)
+        << command[0] << ": " << stderr_text.str();
+  }
+  const issue::IssueFiles expected = SmallIssue().Build();
+  EXPECT_EQ(dir.Read("site/QUENDRAL.DAT"),
+            std::string(expected.Script.begin(), expected.Script.end()));
+  // A folder names a folder of an archive only.
+  std::ostringstream ignored;
+  std::ostringstream error;
+  EXPECT_EQ(issue_tool::RunTool({"show", dir.Path().string(), "--folder", "TWO"}, ignored, error),
+            1);
+  EXPECT_NE(error.str().find("--folder"), std::string::npos) << error.str();
 }
 
 TEST(IssueArchive, TheReaderRefusesBadArchivesWithStatus64) {

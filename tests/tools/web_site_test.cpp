@@ -41,7 +41,7 @@ TEST(WebSite, Base64OfTheStandardVectors) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(B64(text), expected) << text;
 }
 
-// A built player (two files and the list) and an issue with a screen file beside it.
+// A built player (two files and the list) and an issue with other files beside it.
 struct WebFixture {
   TempDir player;
   TempDir issue;
@@ -69,43 +69,47 @@ TEST(WebSite, HoldsThePlayerTheIssueFilesTheirListAndTheirBase64) {
   WebFixture f;
   fs::create_directories(f.issue / "SUB");
   WriteText(f.issue / "SUB" / "X.BIN", "not in the site");
+  // What the reader left behind and other files are not the issue's.
+  WriteText(f.issue / "QUENDRAL.$$$", "a menu's text");
+  WriteText(f.issue / "quendral.fmt", "a list frame");
   const auto run = f.Web();
   ASSERT_EQ(run.Status, ExitOk) << run.Err;
   for (const char* name : {"index.html", "quendral-web.wasm"}) {
     EXPECT_EQ(f.player.Read(name), Slurp(f.out / name)) << name;
   }
-  for (const char* name : {"FRAME.BIN", "QUENDRAL.DAT", "QUENDRAL.ND1", "QUENDRAL.NDX"}) {
+  for (const char* name : {"QUENDRAL.DAT", "QUENDRAL.ND1", "QUENDRAL.NDX"}) {
     EXPECT_EQ(f.issue.Read(name), Slurp(f.out / name)) << name;
   }
-  EXPECT_FALSE(fs::exists(f.out / "SUB"));
+  for (const char* name : {"SUB", "FRAME.BIN", "QUENDRAL.$$$", "quendral.fmt"}) {
+    EXPECT_FALSE(fs::exists(f.out / name)) << name;
+  }
   EXPECT_EQ(Slurp(f.out / "issue-files.json"),
-            "{\"files\": [\"FRAME.BIN\", \"QUENDRAL.DAT\", \"QUENDRAL.ND1\", \"QUENDRAL.NDX\"]}\n");
+            "{\"files\": [\"QUENDRAL.DAT\", \"QUENDRAL.ND1\", \"QUENDRAL.NDX\"]}\n");
   const std::string script = Slurp(f.out / "issue.js");
   EXPECT_EQ(script.rfind("globalThis.QUENDRAL_ISSUE = {\"files\": {\n", 0), 0u) << script;
-  EXPECT_NE(script.find("  \"FRAME.BIN\": \"" + B64(f.issue.Read("FRAME.BIN")) + "\",\n"),
+  EXPECT_NE(script.find("  \"QUENDRAL.DAT\": \"" + B64(f.issue.Read("QUENDRAL.DAT")) + "\",\n"),
             std::string::npos)
       << script;
   EXPECT_NE(script.find("  \"QUENDRAL.NDX\": \"" + B64(f.issue.Read("QUENDRAL.NDX")) + "\"\n}};\n"),
             std::string::npos)
       << script;
-  EXPECT_NE(run.Out.find("4 issue files"), std::string::npos) << run.Out;
+  EXPECT_EQ(script.find("FRAME"), std::string::npos);
+  EXPECT_NE(run.Out.find("3 files"), std::string::npos) << run.Out;
   // A site made before is made again in place.
   EXPECT_EQ(f.Web().Status, ExitOk);
 }
 
-TEST(WebSite, NamesAreEscapedInTheScriptAndOddNamesStayOut) {
+TEST(WebSite, AnIssueInLowerCaseGoesInUnderItsStandardNames) {
   WebFixture f;
-  WriteText(f.issue / "A\"<B>&.BIN", "x");
-  WriteText(f.issue / "caf\xc3\xa9.bin", "x");
-  WriteText(f.issue / ".hidden", "x");
+  for (const char* name : {"QUENDRAL.DAT", "QUENDRAL.ND1", "QUENDRAL.NDX"}) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    fs::rename(f.issue / name, f.issue / lower);
+  }
   const auto run = f.Web();
   ASSERT_EQ(run.Status, ExitOk) << run.Err;
-  const std::string script = Slurp(f.out / "issue.js");
-  EXPECT_NE(script.find("\"A\\\"\\u003cB\\u003e\\u0026.BIN\""), std::string::npos) << script;
-  EXPECT_EQ(script.find('<'), std::string::npos);
-  EXPECT_EQ(script.find("caf"), std::string::npos);
-  EXPECT_EQ(script.find("hidden"), std::string::npos);
-  EXPECT_NE(run.Out.find("skipped"), std::string::npos) << run.Out;
+  EXPECT_EQ(Slurp(f.out / "QUENDRAL.DAT"), f.issue.Read("quendral.dat"));
+  EXPECT_FALSE(fs::exists(f.out / "quendral.dat"));
 }
 
 TEST(WebSite, RefusesAndLeavesFilesAsTheyWere) {
@@ -117,8 +121,12 @@ TEST(WebSite, RefusesAndLeavesFilesAsTheyWere) {
   const Case cases[] = {
       {"no record table", [](WebFixture& f) { fs::remove(f.issue / "QUENDRAL.ND1"); },
        "QUENDRAL.ND1"},
-      {"an issue file named as a page file",
-       [](WebFixture& f) { WriteText(f.issue / "INDEX.HTML", "mine"); }, "replace a file"},
+      {"a player file named as an issue file",
+       [](WebFixture& f) {
+         WriteText(f.player / "player-files.txt", "index.html\nquendral.dat\n");
+         WriteText(f.player / "quendral.dat", "x");
+       },
+       "named as the issue's"},
       {"no player list", [](WebFixture& f) { fs::remove(f.player / "player-files.txt"); },
        "no web player here"},
       {"a listed player file missing",

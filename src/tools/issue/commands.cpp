@@ -14,8 +14,9 @@
 namespace issue_tool {
 namespace {
 
-int Show(const std::string& directory, std::ostream& out, std::ostream& err) {
-  const LoadedIssue loaded = LoadIssue(directory);
+int Show(const std::string& directory, const std::optional<std::string>& folder, std::ostream& out,
+         std::ostream& err) {
+  const LoadedIssue loaded = LoadIssue(directory, folder);
   if (!loaded.Error.empty()) {
     err << "quendral-issue: " << loaded.Error << "\n";
     return ExitProblems;
@@ -24,8 +25,9 @@ int Show(const std::string& directory, std::ostream& out, std::ostream& err) {
   return ExitOk;
 }
 
-int Check(const std::string& directory, std::ostream& out, std::ostream& err) {
-  const LoadedIssue loaded = LoadIssue(directory);
+int Check(const std::string& directory, const std::optional<std::string>& folder, std::ostream& out,
+          std::ostream& err) {
+  const LoadedIssue loaded = LoadIssue(directory, folder);
   if (!loaded.Error.empty()) {
     err << "quendral-issue: " << loaded.Error << "\n";
     return ExitProblems;
@@ -37,9 +39,9 @@ int Check(const std::string& directory, std::ostream& out, std::ostream& err) {
   return HasErrors(problems) ? ExitProblems : ExitOk;
 }
 
-int Unpack(const std::string& directory, const std::string& source, std::ostream& out,
-           std::ostream& err) {
-  const LoadedIssue loaded = LoadIssue(directory);
+int Unpack(const std::string& directory, const std::optional<std::string>& folder,
+           const std::string& source, std::ostream& out, std::ostream& err) {
+  const LoadedIssue loaded = LoadIssue(directory, folder);
   if (!loaded.Error.empty()) {
     err << "quendral-issue: " << loaded.Error << "\n";
     return ExitProblems;
@@ -72,20 +74,30 @@ int Build(const std::string& source, const std::string& directory, std::ostream&
 
 }  // namespace
 
+void AddFolderOption(CLI::App* app, std::optional<std::string>& folder) {
+  app->add_option("--folder", folder,
+                  "The issue's folder, in an archive that holds several (as the reader's "
+                  "--folder)");
+}
+
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app("quendral-issue: look into, check, unpack, build and export issues of the reader",
                "quendral-issue");
   app.require_subcommand(1);
   std::string dir;
   std::string src;
+  std::optional<std::string> folder;
 
   CLI::App* show = app.add_subcommand("show", "List an issue's records and labels");
-  show->add_option("DIR", dir, "The issue directory")->required();
+  show->add_option("DIR", dir, "The issue directory or archive")->required();
+  AddFolderOption(show, folder);
   CLI::App* check = app.add_subcommand(
       "check", "Report every problem the reader would meet playing an issue (status 1 on errors)");
-  check->add_option("DIR", dir, "The issue directory")->required();
+  check->add_option("DIR", dir, "The issue directory or archive")->required();
+  AddFolderOption(check, folder);
   CLI::App* unpack = app.add_subcommand("unpack", "Write an issue as an editable source tree");
-  unpack->add_option("DIR", dir, "The issue directory")->required();
+  unpack->add_option("DIR", dir, "The issue directory or archive")->required();
+  AddFolderOption(unpack, folder);
   unpack->add_option("SRC", src, "The source tree to write (a new or empty directory)")->required();
   CLI::App* build = app.add_subcommand("build", "Build an issue from its source tree");
   build->add_option("SRC", src, "The source tree (holding script.txt)")->required();
@@ -108,9 +120,9 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return ExitUsage;
   }
   if (const auto status = exports.Run(out, err)) return *status;
-  if (show->parsed()) return Show(dir, out, err);
-  if (check->parsed()) return Check(dir, out, err);
-  if (unpack->parsed()) return Unpack(dir, src, out, err);
+  if (show->parsed()) return Show(dir, folder, out, err);
+  if (check->parsed()) return Check(dir, folder, out, err);
+  if (unpack->parsed()) return Unpack(dir, folder, src, out, err);
   if (web->parsed()) return RunWebCommand(web_args, out, err);
   return Build(src, dir, out, err);
 }

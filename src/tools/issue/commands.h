@@ -4,15 +4,23 @@
 // issue bytes.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace issue_tool {
 
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitProblems = 1;
 inline constexpr int ExitUsage = 64;
+
+// --folder NAME on a subcommand that reads an issue from a directory or an archive.
+void AddFolderOption(CLI::App* app, std::optional<std::string>& folder);
 
 // args without the program name: {"check", "issues/7"}.
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -149,6 +149,7 @@ ExportCommands::ExportCommands(CLI::App& app) {
       "export", "Write an issue's screens and articles as PNG pictures and HTML pages");
   export_->add_option("DIR", source_, "The issue directory or archive")->required();
   export_->add_option("OUT", target_, "The directory to write into")->required();
+  AddFolderOption(export_, folder_);
   export_->add_flag("--png", png_, "PNG pictures (with --html: both; neither: both)");
   export_->add_flag("--html", html_, "HTML pages");
   auto* record = export_->add_option("--record", record_, "Only this record");
@@ -191,7 +192,7 @@ screen_export::RenderOptions ExportCommands::Look() const {
 }
 
 int ExportCommands::Export(std::ostream& out, std::ostream& err) const {
-  const LoadedIssue loaded = LoadIssue(source_);
+  const LoadedIssue loaded = LoadIssue(source_, folder_);
   if (!loaded.Error.empty()) {
     err << "quendral-issue: " << loaded.Error << "\n";
     return ExitProblems;

@@ -40,6 +40,7 @@ class ExportCommands {
   CLI::App* export_ = nullptr;
   CLI::App* render_ = nullptr;
   std::string source_;
+  std::optional<std::string> folder_;
   std::string target_;
   bool png_ = false;
   bool html_ = false;

@@ -60,9 +60,11 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& erro
 }
 
 // The three files of an issue inside an archive, found as the reader finds them.
-LoadedIssue LoadIssueFromArchive(const fs::path& path) {
+LoadedIssue LoadIssueFromArchive(const fs::path& path, const std::optional<std::string>& folder) {
   LoadedIssue loaded;
-  auto opened = issue_archive::OpenIssueArchive(path.string(), {});
+  issue_archive::ArchiveOptions options;
+  options.Folder = folder;
+  auto opened = issue_archive::OpenIssueArchive(path.string(), options);
   if (const auto* error = std::get_if<issue_archive::ArchiveError>(&opened)) {
     loaded.Error = error->Message;
     return loaded;
@@ -84,12 +86,19 @@ LoadedIssue LoadIssueFromArchive(const fs::path& path) {
   return loaded;
 }
 
-LoadedIssue LoadIssue(const fs::path& directory) {
+LoadedIssue LoadIssue(const fs::path& directory, const std::optional<std::string>& folder) {
   LoadedIssue loaded;
   std::error_code ec;
-  if (fs::is_regular_file(directory, ec)) return LoadIssueFromArchive(directory);
+  if (fs::is_regular_file(directory, ec)) return LoadIssueFromArchive(directory, folder);
   if (!fs::is_directory(directory, ec)) {
     loaded.Error = fmt::format("{}: not a directory or an archive", directory.string());
+    return loaded;
+  }
+  if (folder) {
+    loaded.Error = fmt::format(
+        "{}: --folder names a folder inside an archive; this is a directory: give "
+        "the issue's own folder instead",
+        directory.string());
     return loaded;
   }
   const std::pair<std::string_view, issue::Bytes*> files[] = {

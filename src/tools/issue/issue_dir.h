@@ -20,8 +20,11 @@ struct LoadedIssue {
   std::string Error;  // empty when all three files were read
 };
 
-// The issue in a directory, or in an archive file (read into memory, never unpacked).
-LoadedIssue LoadIssue(const std::filesystem::path& directory);
+// The issue in a directory, or in an archive file (read into memory, never unpacked); folder
+// picks one of several issue folders in an archive, as the reader's --folder does (given
+// with a directory, it is an error).
+LoadedIssue LoadIssue(const std::filesystem::path& directory,
+                      const std::optional<std::string>& folder = std::nullopt);
 
 // Writes the three files through temporary names and renames them into place. Returns an
 // error message, empty on success.

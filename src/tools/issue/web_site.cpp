@@ -33,8 +33,9 @@ constexpr const char* WebFooter = R"(The site plays the issue in a web browser, 
     and open index.html;
   - from disk: open OUT/index.html (the issue then comes from issue.js, where a browser
     refuses to fetch files).
-Every regular file directly in DIR goes into the site (the three issue files and the files
-they name, such as screen files).
+The issue may be a directory or an archive (--folder NAME picks one issue of several); only
+its three files go into the site, under their standard names, never a temporary file the
+reader left beside them or any other file.
 
 The site is made from the web player (the reader compiled to WebAssembly), which this tool
 does not build: build it with `cmake --preset wasm && cmake --build --preset wasm`. It is
@@ -76,35 +77,6 @@ fs::path ToolDirectory() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::path() : exe.parent_path();
-}
-
-struct IssueFile {
-  std::string Name;
-  std::string Bytes;
-};
-
-// Every regular file directly in the issue directory, in name order.
-std::string ReadIssueFiles(const fs::path& issue, std::vector<IssueFile>& files,
-                           std::ostream& report) {
-  std::error_code ec;
-  std::vector<fs::path> paths;
-  for (const auto& entry : fs::directory_iterator(issue, ec)) {
-    if (entry.is_regular_file(ec)) paths.push_back(entry.path());
-  }
-  if (ec) return fmt::format("{}: cannot list: {}", issue.string(), ec.message());
-  std::sort(paths.begin(), paths.end());
-  for (const fs::path& path : paths) {
-    const std::string name = path.filename().string();
-    if (!SiteFileName(name)) {
-      report << "skipped " << JsonString(name) << ": not a name a web site can hold\n";
-      continue;
-    }
-    std::string error;
-    auto bytes = ReadWholeFile(path, error);
-    if (!bytes) return error;
-    files.push_back(IssueFile{name, std::move(*bytes)});
-  }
-  return "";
 }
 
 // OUT must be new, empty or a site made before: nothing else in it is overwritten.
@@ -182,28 +154,27 @@ std::optional<std::vector<std::string>> PlayerFiles(const fs::path& player, std:
   return names;
 }
 
-std::string WriteWebSite(const fs::path& issue, const fs::path& player, const fs::path& out,
-                         std::ostream& report) {
-  std::error_code ec;
-  if (!fs::is_directory(issue, ec)) return fmt::format("{}: not a directory", issue.string());
-  if (const LoadedIssue loaded = LoadIssue(issue); !loaded.Error.empty()) return loaded.Error;
+std::string WriteWebSite(const fs::path& issue, const std::optional<std::string>& folder,
+                         const fs::path& player, const fs::path& out, std::ostream& report) {
+  const LoadedIssue loaded = LoadIssue(issue, folder);
+  if (!loaded.Error.empty()) return loaded.Error;
   std::string error;
   const auto player_files = PlayerFiles(player, error);
   if (!player_files) return error;
-  std::vector<IssueFile> files;
-  if (error = ReadIssueFiles(issue, files, report); !error.empty()) return error;
-  std::vector<std::string> page_names = *player_files;
-  page_names.emplace_back(IssueList);
-  page_names.emplace_back(IssueScript);
-  for (const IssueFile& file : files) {
-    for (const std::string& taken : page_names) {
-      if (pc::SameDosName(file.Name, taken)) {
-        return fmt::format("{}: an issue file of this name would replace a file of the page",
-                           (issue / file.Name).string());
+  const std::pair<std::string_view, const issue::Bytes*> files[] = {
+      {ScriptFileName, &loaded.Files.Script},
+      {TableFileName, &loaded.Files.RecordTable},
+      {IndexFileName, &loaded.Files.LabelIndex}};
+  for (const auto& [name, bytes] : files) {
+    for (const std::string& taken : *player_files) {
+      if (pc::SameDosName(name, taken)) {
+        return fmt::format("{}: the web player holds a file named as the issue's {}",
+                           player.string(), name);
       }
     }
   }
   if (error = PrepareOut(out); !error.empty()) return error;
+  std::error_code ec;
 
   for (const std::string& name : *player_files) {
     fs::copy_file(player / name, out / name, fs::copy_options::overwrite_existing, ec);
@@ -212,29 +183,28 @@ std::string WriteWebSite(const fs::path& issue, const fs::path& player, const fs
   std::string list = "{\"files\": [";
   std::string script = "globalThis.QUENDRAL_ISSUE = {\"files\": {\n";
   std::size_t total_bytes = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const IssueFile& file = files[i];
-    if (error = WriteBytes(out / file.Name, file.Bytes); !error.empty()) return error;
-    const auto* data = reinterpret_cast<const issue::Byte*>(file.Bytes.data());
-    list += (i == 0 ? "" : ", ") + JsonString(file.Name);
-    script +=
-        fmt::format("  {}: \"{}\"{}\n", JsonString(file.Name),
-                    Base64(std::span(data, file.Bytes.size())), i + 1 < files.size() ? "," : "");
-    total_bytes += file.Bytes.size();
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    const auto& [name, bytes] = files[i];
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (error = WriteBytes(out / name, text); !error.empty()) return error;
+    list += (i == 0 ? "" : ", ") + JsonString(name);
+    script += fmt::format("  {}: \"{}\"{}\n", JsonString(name), Base64(*bytes),
+                          i + 1 < std::size(files) ? "," : "");
+    total_bytes += bytes->size();
   }
   list += "]}\n";
   script += "}};\n";
   if (error = WriteBytes(out / IssueList, list); !error.empty()) return error;
   if (error = WriteBytes(out / IssueScript, script); !error.empty()) return error;
-  report << fmt::format("wrote {}: the web player and {} issue file{} ({} bytes); open {}\n",
-                        out.string(), files.size(), files.size() == 1 ? "" : "s", total_bytes,
-                        (out / SitePage).string());
+  report << fmt::format("wrote {}: the web player and the issue's {} files ({} bytes); open {}\n",
+                        out.string(), std::size(files), total_bytes, (out / SitePage).string());
   return "";
 }
 
 CLI::App* AddWebCommand(CLI::App& app, WebArgs& args) {
   CLI::App* web = app.add_subcommand("web", "Write a web site that plays an issue in a browser");
-  web->add_option("DIR", args.Issue, "The issue directory")->required();
+  web->add_option("DIR", args.Issue, "The issue directory or archive")->required();
+  AddFolderOption(web, args.Folder);
   web->add_option("OUT", args.Out, "The site's folder (new, empty, or a site made before)")
       ->required();
   web->add_option("--player", args.Player, "The built web player's folder");
@@ -261,7 +231,8 @@ int RunWebCommand(const WebArgs& args, std::ostream& out, std::ostream& err) {
            "--player DIR\n";
     return ExitProblems;
   }
-  if (const std::string error = WriteWebSite(args.Issue, *player, args.Out, out); !error.empty()) {
+  if (const std::string error = WriteWebSite(args.Issue, args.Folder, *player, args.Out, out);
+      !error.empty()) {
     err << "quendral-issue: " << error << "\n";
     return ExitProblems;
   }

@@ -1,7 +1,9 @@
-// `quendral-issue web DIR OUT`: a static web site that plays an issue in a browser. The site
-// is the built web player (the reader compiled to WebAssembly, with its page; made by the
-// wasm preset, never by this tool) plus the issue's files, listed in issue-files.json for a
-// page served over HTTP, and once more as base64 in issue.js for a page opened from disk.
+// `quendral-issue web DIR|ARCHIVE OUT`: a static web site that plays an issue in a browser.
+// The site is the built web player (the reader compiled to WebAssembly, with its page; made
+// by the wasm preset, never by this tool) plus the issue's own three files, listed in
+// issue-files.json for a page served over HTTP, and once more as base64 in issue.js for a
+// page opened from disk. Nothing else in the issue's folder (a temporary file the reader
+// left, notes, other files) goes into the site.
 #pragma once
 
 #include <filesystem>
@@ -24,6 +26,7 @@ inline constexpr std::string_view PlayerFileList = "player-files.txt";
 
 struct WebArgs {
   std::string Issue;
+  std::optional<std::string> Folder;  // an issue folder in an archive
   std::string Out;
   std::string Player;  // empty: look in the usual places
 };
@@ -48,7 +51,9 @@ std::optional<std::vector<std::string>> PlayerFiles(const std::filesystem::path&
                                                     std::string& error);
 
 // Writes the site; returns an error message, empty on success.
-std::string WriteWebSite(const std::filesystem::path& issue, const std::filesystem::path& player,
-                         const std::filesystem::path& out, std::ostream& report);
+std::string WriteWebSite(const std::filesystem::path& issue,
+                         const std::optional<std::string>& folder,
+                         const std::filesystem::path& player, const std::filesystem::path& out,
+                         std::ostream& report);
 
 }  // namespace issue_tool
