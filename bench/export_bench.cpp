@@ -133,7 +133,7 @@ BENCHMARK(BM_ScreenPng)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ScreenHtml(benchmark::State& state) {
-  const screen_export::HtmlScreen page{ScreenFor(static_cast<int>(state.range(0))), {}, ""};
+  const screen_export::HtmlScreen page{ScreenFor(static_cast<int>(state.range(0))), {}, "", "", {}};
   screen_export::HtmlOptions options;
   options.NineDot = state.range(1) != 0;
   std::size_t bytes = 0;

@@ -32,17 +32,44 @@ std::string StyleSheet(const std::string& family, const std::string& font_base64
   }
   css += fmt::format(
       ".k{{animation:k {}ms step-end infinite}}\n@keyframes k{{50%{{color:transparent}}}}\n"
-      ".u{{text-decoration:underline}}\n",
+      "@media (prefers-reduced-motion:reduce){{.k{{animation:none}}}}\n"
+      "body.still .k{{animation:none}}\n"
+      ".u{{text-decoration:underline}}\n"
+      "div.page{{display:flex;flex-wrap:wrap;gap:16px;align-items:flex-start}}\n"
+      "div.words{{max-width:40em;color:#ccc}}div.words p{{margin:0 0 1em}}\n",
       2 * BlinkPhaseMs);
   return css;
 }
 
-void AppendScreen(std::string& out, const HtmlScreen& screen) {
-  out += "<figure>";
-  if (!screen.Caption.empty()) {
-    out += "<figcaption>" + EscapeHtml(screen.Caption) + "</figcaption>";
+// The words as paragraphs: lines in a row joined by line breaks, blank lines between them.
+void AppendWords(std::string& out, const std::vector<std::string>& words) {
+  out += "<div class=\"words\">";
+  bool open = false;
+  for (const std::string& line : words) {
+    if (line.empty()) {
+      if (open) out += "</p>";
+      open = false;
+      continue;
+    }
+    out += open ? "<br>" : "<p>";
+    out += EscapeHtml(line);
+    open = true;
   }
-  out += "<pre class=\"s\">";
+  if (open) out += "</p>";
+  out += "</div>";
+}
+
+void AppendScreen(std::string& out, const HtmlScreen& screen, std::size_t number) {
+  const std::string alt =
+      !screen.Alt.empty() ? screen.Alt : (screen.Caption.empty() ? "screen" : screen.Caption);
+  if (!screen.Caption.empty()) {
+    out += fmt::format("<section aria-labelledby=\"p{0}\"><h2 id=\"p{0}\">{1}</h2>", number,
+                       EscapeHtml(screen.Caption));
+  } else {
+    out += fmt::format("<section aria-label=\"{}\">", EscapeHtml(alt));
+  }
+  out +=
+      "<div class=\"page\"><pre class=\"s\" role=\"img\" aria-label=\"" + EscapeHtml(alt) + "\">";
   for (int row = 1; row <= pc::ScreenRows; ++row) {
     std::string open_classes;
     for (int column = 1; column <= pc::ScreenColumns; ++column) {
@@ -59,8 +86,26 @@ void AppendScreen(std::string& out, const HtmlScreen& screen) {
     out += "</span>";
     if (row < pc::ScreenRows) out += "\n";
   }
-  out += "</pre></figure>\n";
+  out += "</pre>";
+  if (!screen.Words.empty()) AppendWords(out, screen.Words);
+  out += "</div></section>\n";
 }
+
+bool AnyBlinks(std::span<const HtmlScreen> screens) {
+  for (const HtmlScreen& screen : screens) {
+    for (std::size_t i = 1; i < screen.Video.size(); i += 2) {
+      if (pc::CellLookOf(screen.Video[i], screen.Look).Blinks) return true;
+    }
+  }
+  return false;
+}
+
+// A button that stops (and starts again) the blinking of the page's glyphs.
+constexpr std::string_view BlinkControl =
+    "<p><button type=\"button\" id=\"still\" aria-pressed=\"false\">Stop blinking</button></p>\n"
+    "<script>document.getElementById('still').addEventListener('click',function(){"
+    "var s=document.body.classList.toggle('still');"
+    "this.setAttribute('aria-pressed',String(s));});</script>\n";
 
 }  // namespace
 
@@ -84,15 +129,18 @@ std::string ScreensHtml(std::span<const HtmlScreen> screens, const HtmlOptions& 
       EscapeHtml(options.Title) + "</title>\n<!-- " + WebFontAttribution + " -->\n<style>\n" +
       StyleSheet(family, Base64(font), options.Scale) + "</style>\n</head>\n<body>\n";
   if (!options.Links.empty()) {
-    out += "<nav>";
+    out += "<nav aria-label=\"pages\">";
     for (const HtmlLink& link : options.Links) {
       out += "<a href=\"" + EscapeHtml(link.Href) + "\">" + EscapeHtml(link.Text) + "</a> ";
     }
     out += "</nav>\n";
   }
-  if (!options.Title.empty()) out += "<h1>" + EscapeHtml(options.Title) + "</h1>\n";
-  for (const HtmlScreen& screen : screens) AppendScreen(out, screen);
-  out += "</body>\n</html>\n";
+  out += "<main>\n";
+  const std::string& heading = options.Heading.empty() ? options.Title : options.Heading;
+  if (!heading.empty()) out += "<h1>" + EscapeHtml(heading) + "</h1>\n";
+  if (AnyBlinks(screens)) out += BlinkControl;
+  for (std::size_t i = 0; i < screens.size(); ++i) AppendScreen(out, screens[i], i + 1);
+  out += "</main>\n</body>\n</html>\n";
   return out;
 }
 

@@ -2,7 +2,12 @@
 // font, no outside requests) holding one or more screens, each a <pre> of 25 lines of 80
 // cells, runs of cells of one look in a <span>. Every byte shows as its code page 437 glyph
 // and copies as that Unicode character; blinking glyphs blink by a CSS animation of their
-// colour (the background stays). Nothing from the screen or the captions can become markup.
+// colour (the background stays), which stops under prefers-reduced-motion and by a button
+// on the page. Nothing from the screen or the captions can become markup.
+//
+// A page is for people with screen readers and for search engines too: it has a language,
+// a title, a <main> with the heading, and each screen is a section whose drawing is an
+// image (role="img") with its alternative text, beside the screen's words as real text.
 #pragma once
 
 #include <span>
@@ -18,6 +23,10 @@ struct HtmlScreen {
   pc::ScreenImage Video{};
   pc::ScreenLook Look;
   std::string Caption;  // UTF-8 text (escaped by the writer); none when empty
+  std::string Alt;      // the drawing's alternative text (UTF-8); empty: "screen" or the caption
+  // The screen's words as real text, line by line (UTF-8), shown beside the drawing; none
+  // when empty.
+  std::vector<std::string> Words;
 };
 
 struct HtmlLink {
@@ -28,7 +37,8 @@ struct HtmlLink {
 struct HtmlOptions {
   bool NineDot = false;         // 9-dot cells (720 px wide screens)
   int Scale = 1;                // font size 16 px x Scale
-  std::string Title;            // UTF-8 text
+  std::string Title;            // UTF-8 text: the page's <title>
+  std::string Heading;          // UTF-8 text: its <h1>; empty: the title
   std::vector<HtmlLink> Links;  // shown above the screens
 };
 

@@ -1,15 +1,20 @@
 // Exporting an issue's pictures and articles: every screen it holds as a PNG and an HTML
 // page, every article (list and text records) as one HTML page of the pages the reader
-// draws for it (and a PNG per page), and an index page of the records and labels with
-// thumbnails. What the export is given is plain: the tools decide from the issue which
-// records are screens or articles (ExportPlan); this room draws and writes them.
+// draws for it (and a PNG per page), and an index page that opens with the issue's
+// contents and then lists the records and labels with thumbnails. What the export is given
+// is plain: the tools decide from the issue which records are screens or articles, their
+// words and titles (ExportPlan); this room draws, names and writes them.
 //
-//   OUT/index.html                 records and labels, thumbnails, links
-//   OUT/record-0003.png, .html     a screen (a screen record, a menu picture, the help
-//                                  screen, a list frame)
-//   OUT/record-0007.html           an article, page after page
-//   OUT/record-0007-1.png ...      its pages
-//   OUT/thumbs/record-0003.png     index thumbnails (a quarter of the size)
+//   OUT/index.html                 the contents, then records and labels, thumbnails, links
+//   OUT/cover.png, .html           a screen (a screen record, a menu picture, the help
+//                                  screen, a list frame), named by its record's first label
+//   OUT/reading.html               an article, page after page
+//   OUT/reading-1.png ...          its pages
+//   OUT/record-0007.html           a record without a label (or whose label's name is taken)
+//   OUT/thumbs/reading.png         index thumbnails (a quarter of the size)
+//   OUT/.quendral-export           marks the folder as an export: OUT must be new, empty or
+//                                  an earlier export, so an export never writes into a
+//                                  folder of other files
 #pragma once
 
 #include <filesystem>
@@ -31,6 +36,21 @@ struct ExportItem {
   pc::ScreenImage Screen{};         // Kind Screen
   std::vector<pc::Byte> Data;       // List and Text: the record's data
   std::vector<pc::Byte> ListFrame;  // List: the frame it is shown in, or empty
+  std::vector<std::string> Labels;  // UTF-8 names of the record's labels, in index order
+  std::string Title;                // UTF-8: the page's heading; empty: none of its own
+  // The words of each page (Screen: one), UTF-8 lines, shown beside the drawn page; pages
+  // past the list are drawn without words.
+  std::vector<std::vector<std::string>> Words;
+  std::string Alt;  // Screen: the picture's alternative text (UTF-8); empty: its kind
+};
+
+// One choice of the main menu, for the contents at the top of the index.
+struct ContentsEntry {
+  std::string Key;    // UTF-8
+  std::string Label;  // UTF-8
+  int Record = 0;     // the record the reader runs after the jump
+  int Shows = 0;      // the record whose page shows it (0: none exported)
+  std::string Title;  // UTF-8
 };
 
 struct IndexRecord {
@@ -48,7 +68,8 @@ struct IndexLabel {
 struct ExportPlan {
   std::string Title;  // UTF-8
   std::vector<ExportItem> Items;
-  std::vector<IndexRecord> Records;  // the index page's listing; empty: no index page
+  std::vector<ContentsEntry> Contents;  // the main menu's choices; may be empty
+  std::vector<IndexRecord> Records;     // the index page's listing; empty: no index page
   std::vector<IndexLabel> Labels;
   std::vector<std::string> Notes;  // records left out or drawn in part, and why
 };
@@ -58,6 +79,9 @@ struct ExportOptions {
   bool Png = true;
   bool Html = true;
 };
+
+// The name of the file that marks a folder as an export.
+inline constexpr std::string_view ExportMark = ".quendral-export";
 
 struct ExportResult {
   int FilesWritten = 0;

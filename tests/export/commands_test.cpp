@@ -73,27 +73,46 @@ issue::IssueWriter SampleIssue() {
   return w;
 }
 
+// Labels on marks, as issues place them: a jump runs the record after the label's.
+issue::IssueWriter JumpIssue() {
+  issue::IssueWriter w;
+  w.Label("MARK");
+  w.Record(0);
+  w.Record(issue::OpSetListFrame, issue::FilledScreen(0xB0, 0x13));
+  w.Record(issue::OpGoto, issue::GotoData("STORY"));
+  w.Label("END");
+  w.Record(0);
+  w.Record(issue::OpQuit);
+  w.Label("STORY");
+  w.Record(0);
+  w.Record(issue::OpList, issue::ListData("one\r\ntwo\r\n", "MARK"));
+  w.Label("LOOP");
+  w.Record(0);
+  w.Record(issue::OpGoto, issue::GotoData("LOOP"));
+  return w;
+}
+
 TEST(ExportCommand, WritesEveryScreenAndArticleWithAnIndex) {
   TempDir dir;
   SampleIssue().WriteTo(dir / "issue");
   const auto run = Tool({"export", (dir / "issue").string(), (dir / "out").string()});
   ASSERT_EQ(run.Status, issue_tool::ExitOk) << run.Err;
-  std::vector<std::string> expected = {"index.html"};
-  for (const char* stem : {"record-0001", "record-0002", "record-0003", "record-0004"}) {
+  // Pages are named by their record's first label, by record number otherwise.
+  std::vector<std::string> expected = {".quendral-export", "index.html"};
+  for (const char* stem : {"mainmenu", "record-0002", "record-0003", "record-0004"}) {
     expected.push_back(std::string(stem) + ".html");
     expected.push_back(std::string(stem) + ".png");
     expected.push_back(std::string("thumbs/") + stem + ".png");
   }
-  for (const char* name : {"record-0005-1.png", "record-0005-2.png", "record-0005-3.png",
-                           "record-0005.html", "thumbs/record-0005.png", "record-0006-1.png",
-                           "record-0006.html", "thumbs/record-0006.png"}) {
+  for (const char* name : {"art-1.png", "art-2.png", "art-3.png", "art.html", "thumbs/art.png",
+                           "record-0006-1.png", "record-0006.html", "thumbs/record-0006.png"}) {
     expected.push_back(name);
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Listing(dir / "out"), expected);
 
   // Issue screens are shown with bright backgrounds, as the reader's screen loader sets.
-  const DecodedPng screen = DecodePngFile(dir / "out/record-0001.png");
+  const DecodedPng screen = DecodePngFile(dir / "out/mainmenu.png");
   const DecodedPng menu_picture = DecodePngFile(dir / "out/record-0004.png");
   EXPECT_EQ(screen.Pixels, Colours(screen_export::RasterizeScreen(
                                        [] {
@@ -106,14 +125,63 @@ TEST(ExportCommand, WritesEveryScreenAndArticleWithAnIndex) {
                                .Pixels);
   EXPECT_EQ(menu_picture.At(4, 0), 0x00AA00u) << "the menu's picture, green background";
 
-  const std::string article = ReadText(dir / "out/record-0005.html");
+  const std::string article = ReadText(dir / "out/art.html");
   EXPECT_NE(article.find("page 3 of 3"), std::string::npos);
   const std::string index = ReadText(dir / "out/index.html");
   EXPECT_NE(index.find("&lt;b&gt;&amp;"), std::string::npos);
   EXPECT_EQ(index.find("<b>"), std::string::npos);
-  EXPECT_NE(index.find("<a href=\"record-0005.html\"><img src=\"thumbs/record-0005.png\""),
-            std::string::npos);
-  EXPECT_EQ(DecodePngFile(dir / "out/thumbs/record-0001.png").Width, 160);
+  EXPECT_NE(index.find("<a href=\"art.html\"><img src=\"thumbs/art.png\""), std::string::npos);
+  EXPECT_EQ(DecodePngFile(dir / "out/thumbs/mainmenu.png").Width, 160);
+
+  // An earlier export is written again; a folder of other files is never written into.
+  EXPECT_EQ(Tool({"export", (dir / "issue").string(), (dir / "out").string()}).Status,
+            issue_tool::ExitOk);
+  fs::create_directories(dir / "src");
+  WriteBytes(dir / "src" / "notes.txt", {'x'});
+  const auto refused = Tool({"export", (dir / "issue").string(), (dir / "src").string()});
+  EXPECT_EQ(refused.Status, issue_tool::ExitProblems);
+  EXPECT_NE(refused.Err.find("holds other files"), std::string::npos) << refused.Err;
+  EXPECT_EQ(Listing(dir / "src"), std::vector<std::string>{"notes.txt"});
+}
+
+TEST(ExportCommand, PageNamesAreSafeAndUnique) {
+  TempDir dir;
+  issue::IssueWriter w;
+  const auto screen = issue::FilledScreen('x', 0x07);
+  w.Label("Reading Room");  // reading-room
+  w.Record(issue::OpShowScreen, screen);
+  w.Label("READING/ROOM");  // the same name: the record's number
+  w.Record(issue::OpShowScreen, screen);
+  w.Label("../../etc");  // etc
+  w.Label("CON");
+  w.Record(issue::OpShowScreen, screen);
+  w.Label("CON");  // a device name: never a page's name
+  w.Record(issue::OpShowScreen, screen);
+  w.Label("RECORD-0006");  // takes the name record 6 would have
+  w.Record(issue::OpShowScreen, screen);
+  w.Record(issue::OpShowScreen, screen);
+  w.Label("\x82\x83");  // no ASCII letter or digit
+  w.Record(issue::OpShowScreen, screen);
+  w.WriteTo(dir / "issue");
+  const auto run = Tool({"export", (dir / "issue").string(), (dir / "out").string(), "--png"});
+  ASSERT_EQ(run.Status, issue_tool::ExitOk) << run.Err;
+  const std::vector<std::string> expected = {".quendral-export",
+                                             "etc.png",
+                                             "index.html",
+                                             "reading-room.png",
+                                             "record-0002.png",
+                                             "record-0004.png",
+                                             "record-0006-r.png",
+                                             "record-0006.png",
+                                             "record-0007.png",
+                                             "thumbs/etc.png",
+                                             "thumbs/reading-room.png",
+                                             "thumbs/record-0002.png",
+                                             "thumbs/record-0004.png",
+                                             "thumbs/record-0006-r.png",
+                                             "thumbs/record-0006.png",
+                                             "thumbs/record-0007.png"};
+  EXPECT_EQ(Listing(dir / "out"), expected);
 }
 
 TEST(ExportCommand, OneRecordOrLabel) {
@@ -125,10 +193,10 @@ TEST(ExportCommand, OneRecordOrLabel) {
     std::vector<std::string> Files;
   };
   const Case cases[] = {
-      {{"--record", "5", "--html"}, {"record-0005.html"}},
-      {{"--label", "ART", "--png"},
-       {"record-0005-1.png", "record-0005-2.png", "record-0005-3.png"}},
-      {{"--record", "2", "--9px", "--png"}, {"record-0002.png"}},
+      {{"--record", "5", "--html"}, {".quendral-export", "art.html"}},
+      // A jump to a label runs the record after the label's: ART leads to the text.
+      {{"--label", "ART", "--png"}, {".quendral-export", "record-0006-1.png"}},
+      {{"--record", "2", "--9px", "--png"}, {".quendral-export", "record-0002.png"}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -140,6 +208,25 @@ TEST(ExportCommand, OneRecordOrLabel) {
     EXPECT_EQ(Listing(out), c.Files) << testing::PrintToString(c.Options);
   }
   EXPECT_EQ(DecodePngFile(dir / "out3/record-0002.png").Width, 720);
+}
+
+TEST(ExportCommand, ALabelExportsWhatTheReaderShowsAfterAJumpThere) {
+  TempDir dir;
+  JumpIssue().WriteTo(dir / "issue");
+  const std::string issue = (dir / "issue").string();
+  // From the mark, past the list frame and through the goto, to the article the reader shows.
+  const auto run = Tool({"export", issue, (dir / "out").string(), "--label", "MARK", "--png"});
+  ASSERT_EQ(run.Status, issue_tool::ExitOk) << run.Err;
+  EXPECT_EQ(Listing(dir / "out"),
+            (std::vector<std::string>{".quendral-export", "record-0007-1.png"}));
+  const std::pair<const char*, const char*> refused[] = {{"END", "record 5 (quit) ends the run"},
+                                                         {"LOOP", "never shows"}};
+  for (const auto& [label, message] : refused) {
+    const auto r = Tool({"export", issue, (dir / label).string(), "--label", label});
+    EXPECT_EQ(r.Status, issue_tool::ExitProblems) << label;
+    EXPECT_NE(r.Err.find(message), std::string::npos) << label << ": " << r.Err;
+    EXPECT_FALSE(fs::exists(dir / label)) << label;
+  }
 }
 
 TEST(ExportCommand, ErrorsNameWhatIsWrong) {
@@ -217,7 +304,7 @@ TEST(RenderCommand, ScreenFilesAndFrames) {
   }
   ASSERT_EQ(Tool({"render", (dir / "s.bin").string(), (dir / "o.html").string()}).Status,
             issue_tool::ExitOk);
-  EXPECT_NE(ReadText(dir / "o.html").find("<pre class=\"s\">"), std::string::npos);
+  EXPECT_NE(ReadText(dir / "o.html").find("<pre class=\"s\" role=\"img\""), std::string::npos);
 }
 
 TEST(RenderCommand, ErrorsLeaveNothingBehind) {

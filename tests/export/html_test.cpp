@@ -27,9 +27,9 @@ std::vector<std::vector<Cell>> ParseScreens(const std::string& page) {
       {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&quot;", "\""}, {"&#39;", "'"}};
   std::vector<std::vector<Cell>> screens;
   std::size_t at = 0;
-  const std::string open = "<pre class=\"s\">";
+  const std::string open = "<pre class=\"s\"";
   while ((at = page.find(open, at)) != std::string::npos) {
-    at += open.size();
+    at = page.find('>', at) + 1;
     const std::size_t end = page.find("</pre>", at);
     if (end == std::string::npos) {
       ADD_FAILURE() << "unclosed <pre>";
@@ -117,7 +117,7 @@ TEST(Html, EveryCellShowsItsGlyphAndLook) {
                                     pc::ScreenLook{.Monochrome = true}}) {
     SCOPED_TRACE(testing::Message()
                  << "bright " << look.BrightBackground << " mono " << look.Monochrome);
-    const HtmlScreen page{screen, look, ""};
+    const HtmlScreen page{screen, look, "", "", {}};
     const std::string html = screen_export::ScreensHtml({&page, 1}, {});
     ExpectNoControlBytes(html);
     const auto screens = ParseScreens(html);
@@ -127,7 +127,7 @@ TEST(Html, EveryCellShowsItsGlyphAndLook) {
 }
 
 TEST(Html, ClassesCarryTheVgaPaletteAndBlinkTheGlyphOnly) {
-  const HtmlScreen page{EveryCodeAndAttribute(), {}, ""};
+  const HtmlScreen page{EveryCodeAndAttribute(), {}, "", "", {}};
   const std::string html = screen_export::ScreensHtml({&page, 1}, {});
   for (const char* rule : {".f6{color:#aa5500}", ".b6{background:#aa5500}", ".f8{color:#555555}",
                            ".bf{background:#ffffff}", ".k{animation:k 1066ms step-end infinite}",
@@ -150,12 +150,13 @@ TEST(Html, HostileBytesStayText) {
   HtmlOptions options;
   options.Title = "</title><script>x</script>";
   options.Links.push_back({"index.html\"><script>", "<b>"});
-  const HtmlScreen page{screen, {}, "<img src=x onerror=alert(1)>"};
+  const HtmlScreen page{screen, {}, "<img src=x onerror=alert(1)>", "<b>&", {"<i>"}};
   const std::string html = screen_export::ScreensHtml({&page, 1}, options);
   ExpectNoControlBytes(html);
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("<img"), std::string::npos);
   EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_EQ(html.find("<i>"), std::string::npos);
   EXPECT_EQ(html.find("<!--", html.find("<body>")), std::string::npos);
   const auto screens = ParseScreens(html);
   ASSERT_EQ(screens.size(), 1u);
@@ -164,17 +165,44 @@ TEST(Html, HostileBytesStayText) {
   EXPECT_EQ(screens[0][27].Glyph, "\u2190");  // ESC shows as its glyph
 }
 
+TEST(Html, APageReadsWithoutItsDrawings) {
+  pc::ScreenImage still{};
+  pc::ScreenImage blinking{};
+  blinking[1] = 0x87;
+  HtmlOptions options;
+  options.Title = "Issue 5: record 7 (list)";
+  options.Heading = "Reading & writing";
+  const HtmlScreen page{
+      still, {}, "page 1 of 1", "the page, drawn", {"First line", "second", "", "Third"}};
+  const std::string html = screen_export::ScreensHtml({&page, 1}, options);
+  for (const char* part :
+       {"<html lang=\"en\">", "<title>Issue 5: record 7 (list)</title>", "<main>",
+        "<h1>Reading &amp; writing</h1>", "<section aria-labelledby=\"p1\">",
+        "role=\"img\" aria-label=\"the page, drawn\"",
+        "<div class=\"words\"><p>First line<br>second</p><p>Third</p></div>",
+        "@media (prefers-reduced-motion:reduce){.k{animation:none}}"}) {
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+  }
+  // The control to stop blinking comes only with glyphs that blink.
+  EXPECT_EQ(html.find("Stop blinking"), std::string::npos);
+  const HtmlScreen blinks{blinking, {}, "", "", {}};
+  const std::string with_blink = screen_export::ScreensHtml({&blinks, 1}, options);
+  EXPECT_NE(with_blink.find("<button type=\"button\" id=\"still\" aria-pressed=\"false\">"),
+            std::string::npos);
+  EXPECT_NE(with_blink.find("aria-label=\"screen\""), std::string::npos);
+}
+
 TEST(Html, PagesShareOneFontOfTheirGlyphs) {
   pc::ScreenImage first{}, second{};
   first[0] = 'A';
   second[0] = 0xDB;
-  const HtmlScreen pages[] = {{first, {}, "page 1"}, {second, {}, "page 2"}};
+  const HtmlScreen pages[] = {{first, {}, "page 1", "", {}}, {second, {}, "page 2", "", {}}};
   HtmlOptions options;
   options.NineDot = true;
   const std::string html = screen_export::ScreensHtml(pages, options);
   EXPECT_EQ(ParseScreens(html).size(), 2u);
   EXPECT_NE(html.find("font-family:\"QuendralVGA9\""), std::string::npos);
-  EXPECT_NE(html.find("<figcaption>page 2</figcaption>"), std::string::npos);
+  EXPECT_NE(html.find("<h2 id=\"p2\">page 2</h2>"), std::string::npos);
   const std::size_t a = html.find("base64,") + 7;
   EXPECT_EQ(html.compare(a, 4, "d09G"), 0);  // "wOF" of the WOFF signature
   // The licence of the glyphs travels with them.

@@ -14,6 +14,7 @@
 #include "pc/cp437.h"
 #include "tools/issue/commands.h"
 #include "tools/issue/issue_dir.h"
+#include "tools/issue/reading.h"
 #include "tools/issue/show.h"
 
 namespace issue_tool {
@@ -99,6 +100,9 @@ screen_export::ExportPlan PlanExport(const IssueView& view, const std::string& t
         continue;
     }
     if (record && *record != r.Number) continue;
+    for (const LabelView& label : view.Labels()) {
+      if (label.Entry.Record == r.Number) item.Labels.push_back(GlyphText(label.Entry.Name));
+    }
     // A record whose data the script does not hold whole is played as the reader plays it
     // (it reports the failed read); a screen is drawn from what there is.
     if (!complete && item.Kind == ItemKind::Screen && record) {
@@ -205,7 +209,13 @@ int ExportCommands::Export(std::ostream& out, std::ostream& err) const {
       err << "quendral-issue: no label " << GlyphText(*label_) << " in " << source_ << "\n";
       return ExitProblems;
     }
-    record = label->Entry.Record;
+    // What the reader shows after a jump there.
+    const auto shown = ShownAfterJump(view, *label_);
+    if (const auto* why = std::get_if<std::string>(&shown)) {
+      err << "quendral-issue: after a jump to " << GlyphText(*label_) << ": " << *why << "\n";
+      return ExitProblems;
+    }
+    record = std::get<int>(shown);
   }
   std::string error;
   const std::string title = "Issue " + fs::path(source_).lexically_normal().filename().string();
@@ -262,7 +272,7 @@ int ExportCommands::Render(std::ostream& out, std::ostream& err) const {
     html.NineDot = options.Raster.NineDot;
     html.Scale = options.Raster.Scale;
     html.Title = GlyphText(fs::path(source_).filename().string());
-    const screen_export::HtmlScreen page{screen.Video, look, ""};
+    const screen_export::HtmlScreen page{screen.Video, look, "", "", {}};
     error = screen_export::WriteFileAtomically(target_, ScreensHtml({&page, 1}, html));
   }
   if (!error.empty()) {
