@@ -99,7 +99,7 @@ TEST(ExportCommand, WritesEveryScreenAndArticleWithAnIndex) {
   ASSERT_EQ(run.Status, issue_tool::ExitOk) << run.Err;
   // Pages are named by their record's first label, by record number otherwise.
   std::vector<std::string> expected = {".quendral-export", "index.html"};
-  for (const char* stem : {"mainmenu", "record-0002", "record-0003", "record-0004"}) {
+  for (const char* stem : {"mainmenu", "record-0002", "record-0003", "b"}) {
     expected.push_back(std::string(stem) + ".html");
     expected.push_back(std::string(stem) + ".png");
     expected.push_back(std::string("thumbs/") + stem + ".png");
@@ -113,7 +113,7 @@ TEST(ExportCommand, WritesEveryScreenAndArticleWithAnIndex) {
 
   // Issue screens are shown with bright backgrounds, as the reader's screen loader sets.
   const DecodedPng screen = DecodePngFile(dir / "out/mainmenu.png");
-  const DecodedPng menu_picture = DecodePngFile(dir / "out/record-0004.png");
+  const DecodedPng menu_picture = DecodePngFile(dir / "out/b.png");
   EXPECT_EQ(screen.Pixels, Colours(screen_export::RasterizeScreen(
                                        [] {
                                          pc::ScreenImage s{};
@@ -195,7 +195,7 @@ TEST(ExportCommand, OneRecordOrLabel) {
   const Case cases[] = {
       {{"--record", "5", "--html"}, {".quendral-export", "art.html"}},
       // A jump to a label runs the record after the label's: ART leads to the text.
-      {{"--label", "ART", "--png"}, {".quendral-export", "record-0006-1.png"}},
+      {{"--label", "ART", "--png"}, {".quendral-export", "art-1.png"}},
       {{"--record", "2", "--9px", "--png"}, {".quendral-export", "record-0002.png"}},
   };
   int n = 0;
@@ -217,8 +217,7 @@ TEST(ExportCommand, ALabelExportsWhatTheReaderShowsAfterAJumpThere) {
   // From the mark, past the list frame and through the goto, to the article the reader shows.
   const auto run = Tool({"export", issue, (dir / "out").string(), "--label", "MARK", "--png"});
   ASSERT_EQ(run.Status, issue_tool::ExitOk) << run.Err;
-  EXPECT_EQ(Listing(dir / "out"),
-            (std::vector<std::string>{".quendral-export", "record-0007-1.png"}));
+  EXPECT_EQ(Listing(dir / "out"), (std::vector<std::string>{".quendral-export", "mark-1.png"}));
   const std::pair<const char*, const char*> refused[] = {{"END", "record 5 (quit) ends the run"},
                                                          {"LOOP", "never shows"}};
   for (const auto& [label, message] : refused) {

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 #include "export/html_writer.h"
 #include "export/output_file.h"
@@ -61,6 +62,22 @@ screen_export::ExportPlan PlanExport(const IssueView& view, const std::string& t
                                      std::optional<int> record, std::string& error) {
   screen_export::ExportPlan plan;
   plan.Title = title;
+  // A record's names: the labels whose jump shows it (an issue puts its labels on marks
+  // before what they lead to), then the labels placed on it.
+  std::map<int, std::vector<std::string>> leading;
+  for (const LabelView& label : view.Labels()) {
+    const auto shown = ShownAfterJump(view, label.Name());
+    if (const int* at = std::get_if<int>(&shown)) {
+      if (view.Find(label.Name()) == &label) leading[*at].push_back(GlyphText(label.Entry.Name));
+    }
+  }
+  auto names_of = [&](int number) {
+    std::vector<std::string> names = leading[number];
+    for (const LabelView& label : view.Labels()) {
+      if (label.Entry.Record == number) names.push_back(GlyphText(label.Entry.Name));
+    }
+    return names;
+  };
   std::vector<Byte> list_frame;
   for (const RecordView& r : view.Records()) {
     ExportItem item;
@@ -100,9 +117,7 @@ screen_export::ExportPlan PlanExport(const IssueView& view, const std::string& t
         continue;
     }
     if (record && *record != r.Number) continue;
-    for (const LabelView& label : view.Labels()) {
-      if (label.Entry.Record == r.Number) item.Labels.push_back(GlyphText(label.Entry.Name));
-    }
+    item.Labels = names_of(r.Number);
     // A record whose data the script does not hold whole is played as the reader plays it
     // (it reports the failed read); a screen is drawn from what there is.
     if (!complete && item.Kind == ItemKind::Screen && record) {

@@ -1,0 +1,94 @@
+// The exported pages of the demo issue in headless chromium, checked by the axe-core engine:
+// no violation of serious or critical impact on the index or on any record's page; and
+// blinking glyphs stand still under prefers-reduced-motion and after the page's button.
+// A drawn PC screen is a picture (role="img", its alternative text, its words beside it as
+// real text): the colour contrast rule is held to everything but the pictures' glyphs,
+// which keep the PC's own colours.
+'use strict';
+
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const { SkipStatus, paths, tempDir, launchChromium } = require('./harness');
+
+function skipUnlessThere() {
+  const needed = [
+    [paths.chromium, 'chromium (apt-get install chromium)'],
+    [paths.issueTool, 'quendral-issue (debug preset)'],
+    [path.join(paths.demo, 'QUENDRAL.DAT'), 'the demo issue (debug preset)'],
+    [path.join(__dirname, 'node_modules', 'playwright-core'), 'playwright-core (npm ci in tests/web)'],
+    [path.join(__dirname, 'node_modules', 'axe-core'), 'axe-core (npm ci in tests/web)'],
+  ];
+  for (const [file, what] of needed) {
+    if (!fs.existsSync(file)) {
+      console.log(`skipped: no ${what} at ${file}`);
+      process.exit(SkipStatus);
+    }
+  }
+}
+
+async function main() {
+  skipUnlessThere();
+  const axe = require('axe-core');
+  const out = path.join(tempDir('export'), 'out');
+  execFileSync(paths.issueTool, ['export', paths.demo, out, '--html']);
+  const pages = fs.readdirSync(out).filter((name) => name.endsWith('.html')).sort();
+  const { browser, profile } = await launchChromium();
+  let failures = 0;
+  try {
+    const page = await browser.newPage();
+    for (const name of pages) {
+      await page.goto('file://' + path.join(out, name));
+      await page.addScriptTag({ content: axe.source });
+      const result = await page.evaluate(async () => {
+        const every = await window.axe.run(document, {
+          resultTypes: ['violations'], rules: { 'color-contrast': { enabled: false } } });
+        const contrast = await window.axe.run({ include: [document], exclude: [['pre.s']] }, {
+          resultTypes: ['violations'], runOnly: { type: 'rule', values: ['color-contrast'] } });
+        return { violations: every.violations.concat(contrast.violations) };
+      });
+      const grave = result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+      for (const v of grave) {
+        failures += 1;
+        console.log(`${name}: ${v.impact}: ${v.id}: ${v.help} (${v.nodes.length} places, first: ${v.nodes[0].target})`);
+      }
+    }
+    console.log(`axe-core ${axe.version}: ${pages.length} pages checked`);
+
+    // Blink: a screen of blinking glyphs drawn by render.
+    const screen = Buffer.alloc(4000);
+    for (let i = 0; i < 4000; i += 2) { screen[i] = 0x41; screen[i + 1] = 0x87; }
+    const screenFile = path.join(path.dirname(out), 'blink.scr');
+    const blinkPage = path.join(path.dirname(out), 'blink.html');
+    fs.writeFileSync(screenFile, screen);
+    execFileSync(paths.issueTool, ['render', screenFile, blinkPage]);
+    const animation = () => getComputedStyle(document.querySelector('.k')).animationName;
+    await page.emulateMedia({ reducedMotion: 'no-preference' });
+    await page.goto('file://' + blinkPage);
+    const moving = await page.evaluate(animation);
+    await page.click('#still');
+    const stopped = await page.evaluate(animation);
+    const pressed = await page.getAttribute('#still', 'aria-pressed');
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await page.goto('file://' + blinkPage);
+    const reduced = await page.evaluate(animation);
+    if (moving === 'none' || stopped !== 'none' || pressed !== 'true' || reduced !== 'none') {
+      failures += 1;
+      console.log(`blink ${moving}, after the button ${stopped} (pressed ${pressed}), reduced motion ${reduced}`);
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(path.dirname(out), { recursive: true, force: true });
+  }
+  if (failures > 0) {
+    console.log(`${failures} failures`);
+    process.exit(1);
+  }
+  console.log('ok');
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
