@@ -1,14 +1,12 @@
 #include "archive/issue_archive.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <set>
 
+#include "archive/archive_library.h"
 #include "pc/dos_names.h"
 #include "pc/printable_text.h"
 
@@ -19,7 +17,8 @@ constexpr std::array<std::string_view, 3> IssueFileNames = {"QUENDRAL.DAT", "QUE
                                                             "QUENDRAL.NDX"};
 
 struct ReaderDeleter {
-  void operator()(struct archive* a) const { archive_read_free(a); }
+  const ArchiveLibrary* Library = nullptr;
+  void operator()(struct archive* a) const { Library->read_free(a); }
 };
 using Reader = std::unique_ptr<struct archive, ReaderDeleter>;
 
@@ -67,8 +66,9 @@ bool HoldsIssue(const std::map<std::string, std::vector<pc::Byte>>& files) {
   });
 }
 
-std::optional<ArchiveError> ReadEntries(struct archive* a, const ArchiveOptions& options,
-                                        const std::string& path, Contents& contents) {
+std::optional<ArchiveError> ReadEntries(const ArchiveLibrary& lib, struct archive* a,
+                                        const ArchiveOptions& options, const std::string& path,
+                                        Contents& contents) {
   std::uint64_t unpacked = 0;
   const auto limit_error = [&] {
     return ArchiveError{path + ": unpacks to more than " +
@@ -77,26 +77,25 @@ std::optional<ArchiveError> ReadEntries(struct archive* a, const ArchiveOptions&
   };
   archive_entry* entry = nullptr;
   while (true) {
-    const int status = archive_read_next_header(a, &entry);
+    const int status = lib.read_next_header(a, &entry);
     if (status == ARCHIVE_EOF) return std::nullopt;
     if (status < ARCHIVE_WARN) {
-      return ArchiveError{
-          path + ": damaged or unreadable archive: " +
-          pc::PrintableText(archive_error_string(a) ? archive_error_string(a) : "?")};
+      return ArchiveError{path + ": damaged or unreadable archive: " +
+                          pc::PrintableText(lib.error_string(a) ? lib.error_string(a) : "?")};
     }
-    const char* raw_name = archive_entry_pathname(entry);
+    const char* raw_name = lib.entry_pathname(entry);
     const std::string name = raw_name ? raw_name : "";
-    if (archive_entry_is_encrypted(entry)) {
+    if (lib.entry_is_encrypted(entry)) {
       return ArchiveError{path + ": encrypted entry " + pc::PrintableText(name) +
                           " (not supported)"};
     }
-    const auto type = archive_entry_filetype(entry);
+    const auto type = lib.entry_filetype(entry);
     const auto parts = SafeComponents(name);
-    const bool is_link = type == AE_IFLNK || archive_entry_hardlink(entry) != nullptr;
+    const bool is_link = type == AE_IFLNK || lib.entry_hardlink(entry) != nullptr;
     if (!parts || is_link) {
       contents.Skipped.push_back(pc::PrintableText(name) +
                                  (is_link ? " (a link)" : " (unsafe name)"));
-      archive_read_data_skip(a);
+      lib.read_data_skip(a);
       continue;
     }
     if (type == AE_IFDIR) {
@@ -105,23 +104,22 @@ std::optional<ArchiveError> ReadEntries(struct archive* a, const ArchiveOptions&
       continue;
     }
     if (type != AE_IFREG || parts->empty() || parts->size() > 2) {
-      archive_read_data_skip(a);
+      lib.read_data_skip(a);
       continue;
     }
     if (parts->size() == 2) contents.Folders[""].insert((*parts)[0]);
-    if (archive_entry_size_is_set(entry) && static_cast<std::uint64_t>(archive_entry_size(entry)) >
-                                                options.UnpackedLimitBytes - unpacked) {
+    if (lib.entry_size_is_set(entry) &&
+        static_cast<std::uint64_t>(lib.entry_size(entry)) > options.UnpackedLimitBytes - unpacked) {
       return limit_error();
     }
     std::vector<pc::Byte> bytes;
     std::array<pc::Byte, 65536> block{};
     while (true) {
-      const la_ssize_t n = archive_read_data(a, block.data(), block.size());
+      const la_ssize_t n = lib.read_data(a, block.data(), block.size());
       if (n == 0) break;
       if (n < 0) {
-        return ArchiveError{
-            path + ": damaged entry " + pc::PrintableText(name) + ": " +
-            pc::PrintableText(archive_error_string(a) ? archive_error_string(a) : "?")};
+        return ArchiveError{path + ": damaged entry " + pc::PrintableText(name) + ": " +
+                            pc::PrintableText(lib.error_string(a) ? lib.error_string(a) : "?")};
       }
       unpacked += static_cast<std::uint64_t>(n);
       if (unpacked > options.UnpackedLimitBytes) return limit_error();
@@ -136,26 +134,29 @@ std::optional<ArchiveError> ReadEntries(struct archive* a, const ArchiveOptions&
 
 std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& path,
                                                           const ArchiveOptions& options) {
-  Reader reader(archive_read_new());
+  std::string why_not;
+  const ArchiveLibrary* library = LoadArchiveLibrary(why_not);
+  if (library == nullptr) return ArchiveError{path + ": " + why_not};
+  const ArchiveLibrary& lib = *library;
+  Reader reader(lib.read_new(), ReaderDeleter{library});
   if (!reader) return ArchiveError{path + ": out of memory"};
-  archive_read_support_filter_all(reader.get());
+  lib.read_support_filter_all(reader.get());
   // Every archive format, but none that takes plain text for an archive (mtree, raw).
-  for (auto support : {archive_read_support_format_7zip, archive_read_support_format_ar,
-                       archive_read_support_format_cab, archive_read_support_format_cpio,
-                       archive_read_support_format_iso9660, archive_read_support_format_lha,
-                       archive_read_support_format_rar, archive_read_support_format_rar5,
-                       archive_read_support_format_tar, archive_read_support_format_xar,
-                       archive_read_support_format_zip}) {
+  for (auto support :
+       {lib.read_support_format_7zip, lib.read_support_format_ar, lib.read_support_format_cab,
+        lib.read_support_format_cpio, lib.read_support_format_iso9660, lib.read_support_format_lha,
+        lib.read_support_format_rar, lib.read_support_format_rar5, lib.read_support_format_tar,
+        lib.read_support_format_xar, lib.read_support_format_zip}) {
     support(reader.get());
   }
-  if (archive_read_open_filename(reader.get(), path.c_str(), 65536) != ARCHIVE_OK) {
+  if (lib.read_open_filename(reader.get(), path.c_str(), 65536) != ARCHIVE_OK) {
     return ArchiveError{path + ": not an issue directory or a readable archive: " +
-                        pc::PrintableText(archive_error_string(reader.get())
-                                              ? archive_error_string(reader.get())
+                        pc::PrintableText(lib.error_string(reader.get())
+                                              ? lib.error_string(reader.get())
                                               : "unknown format")};
   }
   Contents contents;
-  if (auto error = ReadEntries(reader.get(), options, path, contents)) return *error;
+  if (auto error = ReadEntries(lib, reader.get(), options, path, contents)) return *error;
 
   std::vector<std::string> issue_folders;
   for (const auto& [folder, files] : contents.Files) {
