@@ -1,11 +1,19 @@
 // The terminal screen writer on fixed workloads: CPU time per frame, and bytes sent per frame
-// against the least possible (the UTF-8 glyphs of the changed cells alone, no moves, no
-// attributes). Each workload alternates between two frames, so every frame is a change.
+// against a floor. Each workload alternates between two frames, so every frame is a change;
+// the last benchmark sums the four kinds together.
+//
+// The floor, for xterm's strings: for each run of cells whose look changes, the cheapest
+// cursor move to it (none when the cursor is there; a cursor-forward or an address), one
+// merged SGR only where a colour that can be seen changes (never the foreground of a blank
+// nor the background of a full block), the glyphs, and an erase (ECH, or EL at the line's
+// end) for a run of blanks where it is shorter than the spaces.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "frontends/terminal/cell_style.h"
 #include "frontends/terminal/screen_writer.h"
 #include "pc/cp437.h"
 
@@ -99,47 +107,184 @@ pc::Frame Help() {
   return f;
 }
 
-std::size_t LeastBytes(const pc::Frame& from, const pc::Frame& to) {
+std::size_t Digits(int n) {
+  return std::to_string(n).size();
+}
+
+// The SGR parameters of one capability string (ESC [ ... m).
+std::string_view Parameters(const std::string& sgr) {
+  return std::string_view(sgr).substr(2, sgr.size() - 3);
+}
+
+struct Seen {
+  pc::Byte Shown = ' ';
+  int Foreground = -1;  // -2: not seen
+  int Background = -1;
+  bool Blank = false;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen SeenCell(const pc::Frame& f, int row, int column, const terminal::StyleTable& styles) {
+  const auto offset = static_cast<std::size_t>(pc::CellOffset(column + 1, row + 1));
+  const terminal::CellStyle& style = styles[f.Video[offset + 1]];
+  pc::Byte shown = f.Video[offset];
+  if (style.Invisible || shown == 0 || shown == 255) shown = ' ';
+  Seen seen{shown, style.Foreground, style.Background, shown == ' '};
+  if (seen.Blank) seen.Foreground = -2;
+  if (shown == 0xDB) seen.Background = -2;
+  return seen;
+}
+
+// The floor's bytes to bring a terminal showing from to showing to (16 or 24-bit colour).
+std::size_t FloorBytes(const pc::Frame& from, const pc::Frame& to,
+                       const terminal::TerminalCaps& caps) {
+  const terminal::StyleTable styles = terminal::MakeStyleTable(terminal::LookOf(to, true));
   std::size_t bytes = 0;
-  for (std::size_t i = 0; i < to.Video.size(); i += 2) {
-    if (from.Video[i] != to.Video[i] || from.Video[i + 1] != to.Video[i + 1]) {
-      bytes += pc::Cp437GlyphUtf8(to.Video[i]).size();
+  int cursor_row = -1;
+  int cursor_column = -1;
+  int foreground = -3;  // unknown
+  int background = -3;
+  auto colours = [&](const Seen& cell) {
+    std::size_t parameters = 0;
+    int count = 0;
+    if (cell.Foreground >= 0 && cell.Foreground != foreground) {
+      parameters += Parameters(caps.Foreground[static_cast<std::size_t>(cell.Foreground)]).size();
+      foreground = cell.Foreground;
+      ++count;
+    }
+    if (cell.Background >= 0 && cell.Background != background) {
+      parameters += Parameters(caps.Background[static_cast<std::size_t>(cell.Background)]).size();
+      background = cell.Background;
+      ++count;
+    }
+    if (count > 0) bytes += 3 + parameters + static_cast<std::size_t>(count - 1);
+  };
+  for (int row = 0; row < pc::ScreenRows; ++row) {
+    for (int column = 0; column < pc::ScreenColumns;) {
+      const Seen cell = SeenCell(to, row, column, styles);
+      if (SeenCell(from, row, column, styles) == cell) {
+        ++column;
+        continue;
+      }
+      if (cursor_row != row || cursor_column != column) {
+        const std::size_t address = 4 + Digits(row + 1) + Digits(column + 1);
+        const bool forward = cursor_row == row && cursor_column < column;
+        bytes += forward ? std::min(address, 3 + Digits(column - cursor_column)) : address;
+      }
+      if (cell.Blank) {
+        int end = column + 1;
+        while (end < pc::ScreenColumns && SeenCell(to, row, end, styles) == cell) ++end;
+        const auto count = static_cast<std::size_t>(end - column);
+        const bool more = end < pc::ScreenColumns &&
+                          !(SeenCell(from, row, end, styles) == SeenCell(to, row, end, styles));
+        const std::size_t erase = end == pc::ScreenColumns
+                                      ? 3
+                                      : 3 + Digits(static_cast<int>(count)) +
+                                            (more ? 3 + Digits(static_cast<int>(count)) : 0);
+        colours(cell);
+        cursor_row = row;
+        if (count <= erase) {
+          bytes += count;  // spaces
+          cursor_column = end;
+        } else {
+          bytes += erase;  // with the move past the run when more follows
+          cursor_column = more ? end : column;
+        }
+        column = end;
+        continue;
+      }
+      colours(cell);
+      bytes += pc::Cp437GlyphUtf8(cell.Shown).size();
+      ++column;
+      cursor_row = row;
+      cursor_column = column;
     }
   }
   return bytes;
 }
 
-void Alternate(benchmark::State& state, const pc::Frame& a, const pc::Frame& b, ColourDepth depth) {
-  terminal::ScreenWriter writer(terminal::MakeCaps(terminal::XtermCapStrings(), depth));
+struct Sent {
+  std::size_t Bytes = 0;
+  std::size_t Floor = 0;
+};
+
+// Draws b then a (after a first a), frames times, and counts the bytes against the floor.
+Sent Alternate(terminal::ScreenWriter& writer, const terminal::TerminalCaps& caps,
+               const pc::Frame& a, const pc::Frame& b, std::string& out) {
+  Sent sent;
+  out.clear();
+  writer.Draw(b, out);
+  sent.Bytes += out.size();
+  out.clear();
+  writer.Draw(a, out);
+  sent.Bytes += out.size();
+  sent.Floor = FloorBytes(a, b, caps) + FloorBytes(b, a, caps);
+  return sent;
+}
+
+void Report(benchmark::State& state, const Sent& sent) {
+  state.counters["bytes_per_frame"] = static_cast<double>(sent.Bytes) / 2;
+  state.counters["floor_bytes"] = static_cast<double>(sent.Floor) / 2;
+  state.counters["ratio"] = static_cast<double>(sent.Bytes) / static_cast<double>(sent.Floor);
+}
+
+// xterm's own terminfo entry: with bce.
+terminal::TerminalCaps Xterm(ColourDepth depth) {
+  terminal::CapStrings strings = terminal::XtermCapStrings();
+  strings.BackColourErase = true;
+  return terminal::MakeCaps(strings, depth);
+}
+
+void Kind(benchmark::State& state, const pc::Frame& a, const pc::Frame& b) {
+  const auto depth = static_cast<ColourDepth>(state.range(0));
+  const terminal::TerminalCaps caps = Xterm(depth);
+  terminal::ScreenWriter writer(caps);
   std::string out;
   writer.Draw(a, out);
-  const std::size_t least = (LeastBytes(a, b) + LeastBytes(b, a)) / 2;
-  std::size_t sent = 0;
-  long frames = 0;
+  Sent sent;
   for (auto _ : state) {
-    out.clear();
-    writer.Draw(frames % 2 == 0 ? b : a, out);
-    sent += out.size();
-    ++frames;
+    sent = Alternate(writer, caps, a, b, out);
     benchmark::DoNotOptimize(out.data());
   }
-  const double per_frame = static_cast<double>(sent) / static_cast<double>(frames);
-  state.counters["bytes_per_frame"] = per_frame;
-  state.counters["least_bytes"] = static_cast<double>(least);
-  state.counters["ratio"] = per_frame / static_cast<double>(least);
+  Report(state, sent);
 }
 
 void BM_FullPictureChange(benchmark::State& state) {
-  Alternate(state, Picture(0), Picture(1), static_cast<ColourDepth>(state.range(0)));
+  Kind(state, Picture(0), Picture(1));
 }
 void BM_ListPageTurn(benchmark::State& state) {
-  Alternate(state, ListPage(2, 9), ListPage(3, 9), static_cast<ColourDepth>(state.range(0)));
+  Kind(state, ListPage(2, 9), ListPage(3, 9));
 }
 void BM_PageNumberAndStatus(benchmark::State& state) {
-  Alternate(state, StatusChange(2), StatusChange(3), static_cast<ColourDepth>(state.range(0)));
+  Kind(state, StatusChange(2), StatusChange(3));
 }
 void BM_HelpOverlayShownAndRemoved(benchmark::State& state) {
-  Alternate(state, Menu(), Help(), static_cast<ColourDepth>(state.range(0)));
+  Kind(state, Menu(), Help());
+}
+
+// The four kinds together, each pair drawn in turn by one writer.
+void BM_AllKindsTogether(benchmark::State& state) {
+  const auto depth = static_cast<ColourDepth>(state.range(0));
+  const terminal::TerminalCaps caps = Xterm(depth);
+  const std::pair<pc::Frame, pc::Frame> pairs[] = {{Picture(0), Picture(1)},
+                                                   {ListPage(2, 9), ListPage(3, 9)},
+                                                   {StatusChange(2), StatusChange(3)},
+                                                   {Menu(), Help()}};
+  Sent total;
+  std::string out;
+  for (auto _ : state) {
+    total = {};
+    for (const auto& [a, b] : pairs) {
+      terminal::ScreenWriter writer(caps);
+      out.clear();
+      writer.Draw(a, out);
+      const Sent sent = Alternate(writer, caps, a, b, out);
+      total.Bytes += sent.Bytes;
+      total.Floor += sent.Floor;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  Report(state, total);
 }
 
 // Argument: the colour depth (2 = 16 colours, 3 = 24-bit).
@@ -147,6 +292,7 @@ BENCHMARK(BM_FullPictureChange)->Arg(2)->Arg(3);
 BENCHMARK(BM_ListPageTurn)->Arg(2)->Arg(3);
 BENCHMARK(BM_PageNumberAndStatus)->Arg(2)->Arg(3);
 BENCHMARK(BM_HelpOverlayShownAndRemoved)->Arg(2)->Arg(3);
+BENCHMARK(BM_AllKindsTogether)->Arg(2)->Arg(3);
 
 }  // namespace
 

@@ -36,14 +36,25 @@ class ScreenWriter {
   bool ColourAllowed() const { return caps_.Colours != ColourDepth::None; }
 
  private:
+  // A cell as it can be seen: the byte whose glyph is shown (blanks are all 32) and its
+  // style as this terminal shows it, with the colours nobody can see left open (the
+  // foreground, boldness and blink of a blank, the background of a full block).
   struct Cell {
-    pc::Byte Shown = ' ';  // the byte whose glyph is shown (blanks are all 32)
+    pc::Byte Shown = ' ';
     CellStyle Style;
+    bool InkFree = false;  // a blank that shows its background only
     bool operator==(const Cell&) const = default;
   };
 
+  Cell Seen(pc::Byte shown, const CellStyle& style) const;
+  // The cell's style with what is left open taken from the terminal's present attributes.
+  CellStyle Resolved(const Cell& cell) const;
   void MoveTo(int row, int column, std::string& out);
-  void SetStyle(const CellStyle& style, std::string& out);
+  void SetStyle(const Cell& cell, std::string& out);
+  // Erases the run of blanks like wanted[column] from column on (ech or el) where that
+  // is shorter than writing spaces; returns the column after the run, or column.
+  int EraseBlanks(int row, int column, const std::array<Cell, pc::ScreenColumns>& wanted,
+                  std::string& out);
   void ShowCursor(const pc::Frame& frame, std::string& out);
   // The style as this terminal can show it (bright text as bold on 8 colours).
   CellStyle Effective(const CellStyle& style) const;

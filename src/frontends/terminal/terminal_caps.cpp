@@ -77,6 +77,8 @@ TerminalCaps MakeCaps(const CapStrings& strings, ColourDepth depth) {
   caps.UnderlineCursor = Expand(strings.Ss, 4);
   caps.DefaultCursor = strings.Se;
   caps.ClearToEnd = strings.Ed;
+  caps.ClearLine = strings.El;
+  caps.BackColourErase = strings.BackColourErase;
   for (int colour = 0; colour < 16; ++colour) {
     const auto c = static_cast<std::size_t>(colour);
     const int ansi = AnsiOfPc[c & 7];
@@ -110,6 +112,10 @@ TerminalCaps MakeCaps(const CapStrings& strings, ColourDepth depth) {
   for (int n = 1; n < pc::ScreenColumns; ++n) {
     caps.Right[static_cast<std::size_t>(n)] = Expand(strings.Cuf, n);
   }
+  caps.Erase.resize(pc::ScreenColumns + 1);
+  for (int n = 1; n <= pc::ScreenColumns; ++n) {
+    caps.Erase[static_cast<std::size_t>(n)] = Expand(strings.Ech, n);
+  }
   return caps;
 }
 
@@ -127,6 +133,10 @@ CapStrings XtermCapStrings() {
   s.Ss = "\x1b[%p1%d q";
   s.Se = "\x1b[2 q";
   s.Ed = "\x1b[J";
+  s.El = "\x1b[K";
+  s.Ech = "\x1b[%p1%dX";
+  // Left off: xterm has bce, but these strings also stand in for terminals that lack it.
+  s.BackColourErase = false;
   s.Setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
   s.Setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
   s.Colours = 256;
@@ -180,11 +190,14 @@ TerminfoLookup LoadTerminfo(int fd, CapStrings& strings, std::string& why_not) {
   strings.Ss = StringCap("Ss");
   strings.Se = StringCap("Se");
   strings.Ed = StringCap("ed");
+  strings.El = StringCap("el");
+  strings.Ech = StringCap("ech");
   strings.Setaf = StringCap("setaf");
   strings.Setab = StringCap("setab");
   strings.Colours = tigetnum("colors");
   strings.AutoMargin = tigetflag("am") > 0;
   strings.EatsNewlineGlitch = tigetflag("xenl") > 0;
+  strings.BackColourErase = tigetflag("bce") > 0;
   del_curterm(cur_term);  // everything needed is copied
   return TerminfoLookup::Found;
 }

@@ -29,12 +29,15 @@ struct TerminalCaps {
   std::string UnderlineCursor;             // Ss 4 where the terminal has it, else empty
   std::string DefaultCursor;               // Se, or empty
   std::string ClearToEnd;                  // ed
+  std::string ClearLine;                   // el: from the cursor to the end of the line
+  bool BackColourErase = false;            // bce: erased cells take the background colour
   std::array<std::string, 16> Foreground;  // by PC colour
   std::array<std::string, 16> Background;
   // Cursor addresses: MoveTo[row][column], from 0; rows 0..ScreenRows (one below the screen).
   std::vector<std::vector<std::string>> MoveTo;
   std::vector<std::string> Right;  // Right[n]: n columns right (empty: not available)
   GlyphTable Glyphs;               // how each byte's glyph goes out (UTF-8 unless told)
+  std::vector<std::string> Erase;  // Erase[n]: ech, n cells from the cursor (empty: none)
 
   const std::string& Move(int row, int column) const {
     return MoveTo[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
@@ -42,16 +45,19 @@ struct TerminalCaps {
 };
 
 struct CapStrings {
-  std::string Cup, Cuf, Sgr0, Bold, Smul, Blink, Rev, Civis, Cnorm, Ss, Se, Ed, Setaf, Setab;
+  std::string Cup, Cuf, Sgr0, Bold, Smul, Blink, Rev, Civis, Cnorm, Ss, Se, Ed, El, Ech, Setaf,
+      Setab;
   int Colours = 8;
   bool AutoMargin = true;
   bool EatsNewlineGlitch = true;
+  bool BackColourErase = false;
 };
 
 // Expands terminfo-style strings (parameters by tiparm) into capabilities.
 TerminalCaps MakeCaps(const CapStrings& strings, ColourDepth depth);
 
-// xterm's strings, for tests and benchmarks.
+// xterm's strings, for tests and benchmarks, and for a terminal that names itself like
+// xterm but is missing from terminfo (so without bce: not every such terminal has it).
 CapStrings XtermCapStrings();
 
 // The depth a terminal with these strings gets, given the environment's COLORTERM and

@@ -61,10 +61,16 @@ void ExpectShows(const TerminalModel& model, const pc::Frame& f) {
       const pc::Byte attribute = f.Video[offset + 1];
       const auto& cell = model.At(row - 1, column - 1);
       ASSERT_EQ(cell.Glyph, pc::Cp437Glyph[ch]) << "cell " << column << "," << row;
-      ASSERT_EQ(cell.Foreground, AnsiOf[attribute & 15]) << "cell " << column << "," << row;
+      // What can be seen: no foreground on a blank, no background behind a full block.
+      const bool ink = cell.Glyph != U' ';
+      if (ink) {
+        ASSERT_EQ(cell.Foreground, AnsiOf[attribute & 15]) << "cell " << column << "," << row;
+        ASSERT_EQ(cell.Blink, blink_on && (attribute & 0x80) != 0);
+      }
       const int background = blink_on ? (attribute >> 4) & 7 : attribute >> 4;
-      ASSERT_EQ(cell.Background, AnsiOf[static_cast<std::size_t>(background)]);
-      ASSERT_EQ(cell.Blink, blink_on && (attribute & 0x80) != 0);
+      if (ch != 0xDB) {
+        ASSERT_EQ(cell.Background, AnsiOf[static_cast<std::size_t>(background)]);
+      }
     }
   }
 }
@@ -90,6 +96,39 @@ TEST(ScreenWriter, EveryByteShowsAsItsGlyphAndNeverAsAControl) {
   EXPECT_EQ(model.RowText(24).substr(0, 4), "\xe2\x86\x90[");  // ESC as the glyph ←
 }
 
+// With bce, runs of blanks are erased (ECH, or EL on a terminal as wide as the picture);
+// the terminal shows the same cells for fewer bytes. Without it, blanks are spaces.
+TEST(ScreenWriter, BlankRunsAreErasedWhereTheTerminalErasesInColour) {
+  pc::Frame menu = Blank();
+  pc::Frame help = Blank();
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) SetCell(help, column, row, ' ', 0x4F);
+  }
+  for (int column = 20; column <= 30; ++column) SetCell(menu, column, 5, 'M', 0x1E);
+  SetCell(help, 40, 12, 'H', 0x4E);
+  SetCell(menu, 80, 25, ' ', 0x30);  // a blank in the very last cell
+  for (const int columns : {80, 100}) {
+    for (const bool bce : {true, false}) {
+      SCOPED_TRACE(std::to_string(columns) + (bce ? " columns, bce" : " columns, no bce"));
+      terminal::CapStrings strings = terminal::XtermCapStrings();
+      strings.BackColourErase = bce;
+      terminal::ScreenWriter w(terminal::MakeCaps(strings, ColourDepth::Ansi16));
+      w.SetTerminalSize(30, columns);
+      TerminalModel model(30, columns);
+      std::size_t bytes = 0;
+      for (const pc::Frame* f : {&menu, &help, &menu, &help}) {
+        bytes += DrawInto(w, *f, model).size();
+        ExpectShows(model, *f);
+      }
+      if (bce) {
+        EXPECT_LT(bytes, 2000u);
+      } else {
+        EXPECT_GT(bytes, 4000u);
+      }
+    }
+  }
+}
+
 TEST(ScreenWriter, SameFrameAgainSendsNothing) {
   auto w = Writer();
   TerminalModel model(30, 100);
@@ -110,7 +149,8 @@ TEST(ScreenWriter, OneChangedCellSendsAFewBytes) {
   DrawInto(w, f, model);
   SetCell(f, 40, 12, 'X', 0x07);
   const std::string out = DrawInto(w, f, model);
-  EXPECT_LE(out.size(), 10u) << testing::PrintToString(out);  // a move and one byte
+  // A move, the colour of the first ink on a blank screen, one byte.
+  EXPECT_LE(out.size(), 14u) << testing::PrintToString(out);
   ExpectShows(model, f);
   SetCell(f, 41, 12, 'Y', 0x4E);  // next to the cursor, new colours
   EXPECT_LE(DrawInto(w, f, model).size(), 14u);
@@ -211,7 +251,9 @@ TEST(ScreenWriter, MonochromeAttributes) {
     const auto& cell = model.At(0, 0);
     const int attribute = c.Attribute;
     EXPECT_EQ(cell.Glyph, c.Glyph) << attribute;
-    EXPECT_EQ(cell.Foreground, c.Foreground) << attribute;
+    if (c.Glyph != U' ') {  // a blank's foreground is not seen
+      EXPECT_EQ(cell.Foreground, c.Foreground) << attribute;
+    }
     EXPECT_EQ(cell.Background, c.Background) << attribute;
     EXPECT_EQ(cell.Underline, c.Underline) << attribute;
   }
@@ -280,20 +322,24 @@ TEST(ScreenWriter, EveryAttributeShowsItsPcLook) {
         if (colour) {
           const pc::CellLook look = pc::CellLookOf(attribute, adapter.Look);
           EXPECT_EQ(cell.Glyph, look.Hidden ? U' ' : U'A') << where;
-          EXPECT_EQ(cell.Foreground, AnsiOf[look.Foreground]) << where;
+          if (!look.Hidden) {  // a blank's foreground and blink are not seen
+            EXPECT_EQ(cell.Foreground, AnsiOf[look.Foreground]) << where;
+            EXPECT_EQ(cell.Blink, look.Blinks) << where;
+          }
           EXPECT_EQ(cell.Background, AnsiOf[look.Background]) << where;
           EXPECT_EQ(cell.Underline, look.Underline) << where;
-          EXPECT_EQ(cell.Blink, look.Blinks && !look.Hidden) << where;
           EXPECT_FALSE(cell.Bold || cell.Reverse) << where;
         } else {
           const pc::PlainCellLook look = pc::PlainCellLookOf(attribute, adapter.Look);
           EXPECT_EQ(cell.Glyph, look.Hidden ? U' ' : U'A') << where;
           EXPECT_EQ(cell.Foreground, terminal_test::DefaultColour) << where;
           EXPECT_EQ(cell.Background, terminal_test::DefaultColour) << where;
-          EXPECT_EQ(cell.Bold, look.Bright) << where;
+          if (!look.Hidden) {  // a blank's boldness and blink are not seen
+            EXPECT_EQ(cell.Bold, look.Bright) << where;
+            EXPECT_EQ(cell.Blink, look.Blinks) << where;
+          }
           EXPECT_EQ(cell.Reverse, look.Reverse) << where;
           EXPECT_EQ(cell.Underline, look.Underline) << where;
-          EXPECT_EQ(cell.Blink, look.Blinks) << where;
         }
       }
     }

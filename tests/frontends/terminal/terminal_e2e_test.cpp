@@ -162,9 +162,13 @@ class TerminalRun : public testing::Test {
         const std::size_t at = static_cast<std::size_t>((row * 80 + column) * 4 + 2);
         const int attribute = std::stoi(video.substr(at, 2), nullptr, 16);
         const int background = blink_on ? (attribute >> 4) & 7 : attribute >> 4;
-        if (cell.Glyph != glyphs[static_cast<std::size_t>(column)] ||
-            cell.Foreground != AnsiOf[static_cast<std::size_t>(attribute & 15)] ||
-            cell.Background != AnsiOf[static_cast<std::size_t>(background)]) {
+        // What can be seen: no foreground on a blank, no background behind a full block.
+        const char32_t glyph = glyphs[static_cast<std::size_t>(column)];
+        if (cell.Glyph != glyph ||
+            (glyph != U' ' &&
+             cell.Foreground != AnsiOf[static_cast<std::size_t>(attribute & 15)]) ||
+            (glyph != U'\u2588' &&
+             cell.Background != AnsiOf[static_cast<std::size_t>(background)])) {
           return "cell " + std::to_string(column + 1) + "," + std::to_string(row + 1) +
                  " differs; pane row: " + model.RowText(row);
         }

@@ -148,6 +148,18 @@ void TerminalModel::Csi(std::string_view parameters, char final_byte) {
         cells_[k] = ModelCell{};
       }
       return;
+    case 'X':  // erase cells from the cursor; they take the pen's background (bce)
+    case 'K': {
+      if (final_byte == 'K' && n[0] != 0) errors_.push_back("an erase of a line's start");
+      const int count = final_byte == 'K' ? columns_ - column_ : std::max(n[0], 1);
+      ModelCell erased;
+      erased.Background = pen_.Background;
+      for (int c = column_; c < std::min(columns_, column_ + count); ++c) {
+        cells_[static_cast<std::size_t>(row_ * columns_ + c)] = erased;
+      }
+      wrap_pending_ = false;
+      return;
+    }
     case 'm':
       Sgr(parameters);
       return;
