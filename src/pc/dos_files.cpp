@@ -82,7 +82,7 @@ std::size_t BufferedFrom(DosFile& file, std::int64_t position) {
   const bool runs_on = reading && position == end && file.BufferLength > 0;
   file.RunningRefills = runs_on ? file.RunningRefills + 1 : 0;
   if (file.RunningRefills >= 2 && !file.ReadAhead) {
-    file.ReadAhead = std::make_unique_for_overwrite<Byte[]>(ReadAheadBytes);
+    file.ReadAhead = std::make_unique<Byte[]>(ReadAheadBytes);
   }
   Byte* into = file.Buffer.data();
   std::size_t size = FileBufferSize;
