@@ -190,7 +190,8 @@ void BM_TourWithSnapshotsAgainstWithout(benchmark::State& state) {
       },
       [&] { failed |= PlayTour(dir, script, nullptr) != 0; },
       [&] {
-        state.counters["frames_bytes"] = static_cast<double>(fs::file_size(frames, ec));
+        const auto size = fs::file_size(frames, ec);
+        if (!ec) state.counters["frames_bytes"] = static_cast<double>(size);
         fs::remove(frames, ec);  // each run creates its frames file anew
       });
   if (failed) state.SkipWithError("the tour failed");
