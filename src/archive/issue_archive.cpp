@@ -7,14 +7,14 @@
 #include <set>
 
 #include "archive/archive_library.h"
+#include "issue/format.h"
 #include "pc/dos_names.h"
 #include "pc/printable_text.h"
 
 namespace issue_archive {
 namespace {
 
-constexpr std::array<std::string_view, 3> IssueFileNames = {"QUENDRAL.DAT", "QUENDRAL.ND1",
-                                                            "QUENDRAL.NDX"};
+using issue::IssueFileNames;
 
 struct ReaderDeleter {
   const ArchiveLibrary* Library = nullptr;
@@ -175,9 +175,10 @@ std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& pat
   } else if (issue_folders.size() == 1) {
     chosen = issue_folders[0];
   } else if (issue_folders.empty()) {
-    std::string message = path +
-                          ": no issue found (QUENDRAL.DAT, QUENDRAL.ND1 and "
-                          "QUENDRAL.NDX in the top folder or one folder below it)";
+    std::string message = path + ": no issue found (" + std::string(IssueFileNames[0]) + ", " +
+                          std::string(IssueFileNames[1]) + " and " +
+                          std::string(IssueFileNames[2]) +
+                          " in the top folder or one folder below it)";
     for (const auto& skipped : contents.Skipped) message += "\n  skipped: " + skipped;
     return ArchiveError{message};
   } else {

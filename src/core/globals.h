@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "issue/format.h"
+#include "issue/record_rules.h"
 #include "pc/dos_files.h"
 #include "pc/short_string.h"
 #include "pc/types.h"
@@ -17,12 +19,11 @@ namespace quendral {
 using pc::Byte;
 using pc::ScreenImage;
 
-inline constexpr int RecordBufferSize = 26300;
-inline constexpr int RecordTableSize = 1632;
-inline constexpr int LabelTextSize = 30;
-inline constexpr int LabelEntrySize = 29;
-inline constexpr int LabelNameSize = 20;
-inline constexpr int HeaderSize = 5;
+inline constexpr int RecordBufferSize = issue::RecordBufferBytes;
+inline constexpr int RecordTableSize = issue::RecordTableEntries;
+inline constexpr int LabelTextSize = issue::JumpLabelBytes;
+inline constexpr int LabelEntrySize = issue::LabelEntryBytes;
+inline constexpr int HeaderSize = issue::HeaderBytes;
 
 struct RecordHeader {
   Byte Opcode = 0;
@@ -42,7 +43,7 @@ struct RecordTableType {
   int Count = 0;  // entries loaded from the record table file
 };
 
-using LabelString = pc::ShortString<LabelTextSize>;
+using LabelString = issue::JumpLabel;
 
 inline bool QuitRequested = false;
 inline bool MainMenuRequested = false;
@@ -61,13 +62,13 @@ inline std::uint16_t VideoSegment = 0xB800;
 inline std::int64_t RecordBudget = -1;
 inline constexpr int ExitRecordBudgetUsed = 125;
 
-inline pc::DosFile RecordTableFile;  // "QUENDRAL.ND1", until the table is loaded
-inline pc::DosFile LabelFile;        // "QUENDRAL.NDX"
-inline pc::DosFile ScriptFile;       // "QUENDRAL.DAT"
+inline pc::DosFile RecordTableFile;  // the record table, until it is loaded
+inline pc::DosFile LabelFile;        // the label index
+inline pc::DosFile ScriptFile;       // the script
 
-inline constexpr std::string_view RecordTableName = "QUENDRAL.ND1";
-inline constexpr std::string_view LabelIndexName = "QUENDRAL.NDX";
-inline constexpr std::string_view ScriptName = "QUENDRAL.DAT";
+inline constexpr std::string_view RecordTableName = issue::RecordTableFileName;
+inline constexpr std::string_view LabelIndexName = issue::LabelIndexFileName;
+inline constexpr std::string_view ScriptName = issue::ScriptFileName;
 inline constexpr std::string_view MenuFileName = "QUENDRAL.$$$";
 inline constexpr std::string_view MenuTextFileName = "QUENDRAL.$$1";
 inline constexpr std::string_view ListFrameFileName = "QUENDRAL.FMT";

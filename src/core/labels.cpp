@@ -3,22 +3,18 @@
 #include <algorithm>
 #include <array>
 
-#include "core/strings.h"
 #include "issue/format.h"
+#include "issue/record_rules.h"
 #include "pc/program.h"
 
 namespace quendral {
 
 pc::String255 ExtractLabel(std::int32_t limit) {
-  pc::String255 name;
-  for (std::int32_t i = 1; i < limit && i <= RecordBufferSize && RecordBuffer[i] != 13; ++i) {
-    name.Append(RecordBuffer[i]);
-  }
-  return name;
+  return issue::ExtractLabel(RecordBuffer.Bytes, limit);
 }
 
 void JumpToLabel() {
-  const pc::String255 name = TrimRight(ExtractLabel(CurrentHeader.DataLength));
+  const pc::String255 name = issue::JumpName(RecordBuffer.Bytes, CurrentHeader.DataLength);
   bool found = false;
   CurrentRecord = 1;
   pc::CheckIo(pc::DosSeek(LabelFile, 0), "JumpToLabel");
@@ -36,7 +32,7 @@ void JumpToLabel() {
 
 void JumpToName(const LabelString& name) {
   for (int i = 1; i <= name.Length; ++i) RecordBuffer[i] = name.At(i);
-  RecordBuffer[name.Length + 1] = 13;
+  RecordBuffer[name.Length + 1] = issue::JumpNameEnd;
   CurrentHeader.DataLength = name.Length + 1;
   JumpToLabel();
 }

@@ -4,15 +4,16 @@
 #include <algorithm>
 #include <memory>
 
+#include "issue/record_rules.h"
 #include "issue/writer.h"
 #include "lists/list_viewer.h"
+#include "pc/key_codes.h"
 #include "pc/memory_volume.h"
 #include "player/run_reader.h"
 
 namespace screen_export {
 namespace {
 
-constexpr pc::Byte ListSeparator = 1;
 using quendral::LinesPerPage;
 using quendral::StatusColumn;
 using quendral::StatusRow;
@@ -42,14 +43,14 @@ bool ShowsMoreMark(const pc::Frame& frame) {
 PlayedPages Play(const issue::IssueWriter& writer, int page_downs) {
   const issue::IssueFiles files = writer.Build();
   auto volume = std::make_shared<pc::MemoryVolume>();
-  volume->AddFile("QUENDRAL.DAT", files.Script);
-  volume->AddFile("QUENDRAL.ND1", files.RecordTable);
-  volume->AddFile("QUENDRAL.NDX", files.LabelIndex);
+  volume->AddFile(std::string(issue::ScriptFileName), files.Script);
+  volume->AddFile(std::string(issue::RecordTableFileName), files.RecordTable);
+  volume->AddFile(std::string(issue::LabelIndexFileName), files.LabelIndex);
   FrameCollector collector;
   pc::MachineConfig config;
   config.IssueVolume = volume;
   config.Sinks = {&collector};
-  const pc::ScriptKey page_down{false, {0, 81}};
+  const pc::ScriptKey page_down{false, {pc::ExtendedKeyCode, pc::ScanPgDn}};
   config.Keys.assign(static_cast<std::size_t>(page_downs), pc::KeyStep{page_down});
   config.Printer.Path = "/dev/null";
   PlayedPages played;
@@ -67,8 +68,8 @@ PlayedPages PlayListPages(std::span<const pc::Byte> list_frame,
   writer.Record(issue::OpList, list_data);
   // Every line ends at a CR (or at the end), so the text has at most CRs + 1 lines; one
   // PgDn more than its pages need, and the pages past the last are dropped below.
-  const auto text_end = std::find(list_data.begin(), list_data.end(), ListSeparator);
-  const auto lines = std::count(list_data.begin(), text_end, pc::Byte{13}) + 1;
+  const std::span<const pc::Byte> text = issue::SplitList(list_data).Text;
+  const auto lines = std::count(text.begin(), text.end(), issue::LineEnd) + 1;
   PlayedPages played = Play(writer, static_cast<int>(lines / LinesPerPage) + 1);
   for (std::size_t i = 0; i < played.Pages.size(); ++i) {
     if (played.Pages[i].Reason != pc::FrameReason::Exit && ShowsMoreMark(played.Pages[i])) continue;

@@ -67,9 +67,9 @@ IssueFiles IssueWriter::Build() const {
 void IssueWriter::WriteTo(const std::filesystem::path& directory) const {
   const IssueFiles files = Build();
   std::filesystem::create_directories(directory);
-  WriteFile(directory / "QUENDRAL.DAT", files.Script);
-  WriteFile(directory / "QUENDRAL.ND1", files.RecordTable);
-  WriteFile(directory / "QUENDRAL.NDX", files.LabelIndex);
+  WriteFile(directory / ScriptFileName, files.Script);
+  WriteFile(directory / RecordTableFileName, files.RecordTable);
+  WriteFile(directory / LabelIndexFileName, files.LabelIndex);
 }
 
 Bytes ToBytes(std::string_view s) {
@@ -81,8 +81,8 @@ Bytes MenuData(std::string_view screen_line, std::initializer_list<std::string_v
   Bytes data(picture.begin(), picture.end());
   auto add_line = [&data](std::string_view line) {
     data.insert(data.end(), line.begin(), line.end());
-    data.push_back(13);
-    data.push_back(10);
+    data.push_back(LineEnd);
+    data.push_back(LineFeed);
   };
   add_line(screen_line);
   for (std::string_view choice : choices) add_line(choice);
@@ -91,14 +91,14 @@ Bytes MenuData(std::string_view screen_line, std::initializer_list<std::string_v
 
 Bytes ListData(std::string_view text, std::string_view return_label) {
   Bytes data = ToBytes(text);
-  data.push_back(1);
+  data.push_back(ListSeparator);
   data.insert(data.end(), return_label.begin(), return_label.end());
   return data;
 }
 
 Bytes GotoData(std::string_view label) {
   Bytes data = ToBytes(label);
-  data.push_back(13);
+  data.push_back(JumpNameEnd);
   return data;
 }
 

@@ -23,9 +23,9 @@ namespace issue {
 using Bytes = std::vector<Byte>;
 
 struct IssueFiles {
-  Bytes Script;       // QUENDRAL.DAT
-  Bytes RecordTable;  // QUENDRAL.ND1
-  Bytes LabelIndex;   // QUENDRAL.NDX
+  Bytes Script;       // ScriptFileName
+  Bytes RecordTable;  // RecordTableFileName
+  Bytes LabelIndex;   // LabelIndexFileName
 };
 
 class IssueWriter {

@@ -11,6 +11,7 @@
 #include "core/screens.h"
 #include "core/strings.h"
 #include "core/wait_for_key.h"
+#include "issue/record_rules.h"
 #include "lists/text_output.h"
 #include "pc/console.h"
 #include "pc/printer.h"
@@ -18,8 +19,6 @@
 
 namespace quendral {
 namespace {
-
-constexpr Byte ListSeparator = 1;
 
 // The viewer's state, for one call of ViewList.
 struct Viewer {
@@ -117,22 +116,14 @@ void ViewList(std::int32_t record) {
   LoadScreenFile(ListFrameFileName);
   ReadRecordDataIntoBuffer(length);
   // Without a separator the whole data is the text and the return label is empty.
-  std::int32_t text_length = std::max<std::int32_t>(length, 0);
-  for (std::int32_t p = 1; p <= length; ++p) {
-    if (RecordBuffer[p] == ListSeparator) {
-      text_length = p - 1;
-      break;
-    }
-  }
-  LabelText.Clear();
-  for (std::int32_t p = text_length + 2; p <= length; ++p) LabelText.Append(RecordBuffer[p]);
+  const issue::ListSplit split =
+      issue::SplitList(std::span<const Byte>(RecordBuffer.Bytes)
+                           .first(static_cast<std::size_t>(std::max(length, 0))));
+  LabelText = split.ReturnLabel;
   {
     pc::DosFile list;
     pc::CheckIo(pc::DosRewrite(list, ListFileName, 1), "ViewList");
-    pc::CheckIo(
-        pc::DosWrite(list,
-                     std::span(RecordBuffer.Bytes).first(static_cast<std::size_t>(text_length))),
-        "ViewList");
+    pc::CheckIo(pc::DosWrite(list, split.Text), "ViewList");
     pc::CheckIo(pc::DosClose(list), "ViewList");
   }
   if (!FileExists(ListFileName)) {

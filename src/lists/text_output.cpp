@@ -1,6 +1,7 @@
 #include "lists/text_output.h"
 
 #include "core/globals.h"
+#include "issue/record_rules.h"
 #include "pc/console.h"
 
 namespace quendral {
@@ -16,24 +17,19 @@ void ShowText() {
 
 void WriteColourLine(std::span<const pc::Byte> line) {
   pc::TextBackground(0);
-  std::size_t i = 0;
-  while (i < line.size()) {
-    const pc::Byte b = line[i];
-    if (b == ColourCodeMark) {
-      if (i + 1 < line.size()) {
-        const pc::Byte digit = line[i + 1];
-        if (digit >= '0' && digit <= '9') pc::TextColor(ColourCodeTable[digit - '0']);
-      }
-      i += 2;
-    } else if (b == '\t') {
-      pc::WriteString("   ");
-      ++i;
-    } else {
-      pc::WriteByte(b);
-      ++i;
+  issue::ForEachColourPiece(line, [](const issue::ColourPiece& piece) {
+    switch (piece.What) {
+      case issue::ColourPiece::Kind::Colour:
+        pc::TextColor(piece.Colour);
+        break;
+      case issue::ColourPiece::Kind::Tab:
+        pc::WriteString(issue::ColourLineTabText);
+        break;
+      case issue::ColourPiece::Kind::Character:
+        pc::WriteByte(piece.Character);
+        break;
     }
-    if (i < line.size() && line[i] == LineEndMark) return;
-  }
+  });
 }
 
 }  // namespace quendral

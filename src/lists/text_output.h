@@ -6,15 +6,14 @@
 #include <array>
 #include <span>
 
+#include "issue/format.h"
 #include "pc/types.h"
 
 namespace quendral {
 
-inline constexpr pc::Byte LineEndMark = 14;
-inline constexpr pc::Byte ColourCodeMark = 3;
-
-// Foreground colour of each digit "0" to "9".
-inline constexpr std::array<int, 10> ColourCodeTable = {7, 11, 8, 9, 14, 10, 2, 1, 15, 12};
+using issue::ColourCodeMark;
+using issue::ColourCodeTable;
+using issue::LineEndMark;
 
 void ShowText();
 // Writes line from its first byte up to the line end mark that the scan lands on. The

@@ -8,14 +8,13 @@
 #include "core/labels.h"
 #include "core/screens.h"
 #include "core/wait_for_key.h"
+#include "issue/record_rules.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
 
 namespace quendral {
 namespace {
-
-constexpr int PictureBytes = pc::ScreenBytes;
 
 void WriteTemporaryFile(std::string_view name, std::span<const Byte> bytes, bool byte_by_byte) {
   pc::DosFile file;
@@ -66,16 +65,16 @@ Byte ReadKeyCharacter() {
 
 void RunMenuRecord() {
   const std::int32_t length = CurrentHeader.DataLength;
-  const auto data = std::span<const Byte>(RecordBuffer.Bytes);
-  if (length <= PictureBytes) {
-    WriteTemporaryFile(MenuFileName, data.first(length > 0 ? static_cast<std::size_t>(length) : 0),
-                       false);
+  const issue::MenuSplit menu =
+      issue::SplitMenu(std::span<const Byte>(RecordBuffer.Bytes)
+                           .first(length > 0 ? static_cast<std::size_t>(length) : 0),
+                       length);
+  if (!menu.HasPicture) {
+    WriteTemporaryFile(MenuFileName, menu.Text, false);
     ShowMenu(MenuFileName);
   } else {
-    WriteTemporaryFile(MenuFileName, data.first(PictureBytes), false);
-    WriteTemporaryFile(MenuTextFileName,
-                       data.subspan(PictureBytes, static_cast<std::size_t>(length - PictureBytes)),
-                       true);
+    WriteTemporaryFile(MenuFileName, menu.Picture, false);
+    WriteTemporaryFile(MenuTextFileName, menu.Text, true);
     ShowMenu(MenuTextFileName);
   }
 }
@@ -90,13 +89,13 @@ void ShowMenu(std::string_view menu_file) {
   while (!found) {
     pc::CheckIo(pc::TextReset(menu, menu_file), "ShowMenu");
     pc::CheckIo(pc::TextReadLine(menu, line), "ShowMenu");
-    if (!(line == "NUL")) LoadScreenFile(MenuFileName);
+    if (issue::WantsPicture(line.Bytes())) LoadScreenFile(MenuFileName);
     const Byte key = ReadKeyCharacter();
     do {
       pc::CheckIo(pc::TextReadLine(menu, line), "ShowMenu");
-      LabelText.Clear();
-      for (int i = 3; i <= line.Length; ++i) LabelText.Append(line.At(i));
-      found = line.Length >= 1 && line.At(1) == key;
+      const issue::ChoiceLine choice = issue::ReadChoiceLine(line.Bytes());
+      LabelText = choice.Label;
+      found = choice.HasKey && choice.Key == key;
     } while (!found && !pc::TextEof(menu));
     pc::CheckIo(pc::TextClose(menu), "ShowMenu");
   }

@@ -12,7 +12,6 @@ namespace pc {
 namespace {
 
 constexpr Byte AttributeDirectory = 0x10;
-constexpr Byte TextEndMark = 26;
 
 void Attach(DosFile& file, int handle, std::int64_t size, std::int32_t unit_size) {
   file.Owner = PC.Dos.CurrentDirectory;
@@ -238,17 +237,9 @@ int TextReadLine(TextFile& text, String255& line) {
     if (file.Position < 0 || BufferedFrom(file, file.Position) == 0) return std::nullopt;
     return file.ReadData[static_cast<std::size_t>(file.Position - file.BufferStart)];
   };
-  while (true) {
-    const auto b = next_byte();
-    if (!b || *b == TextEndMark) return DosOk;  // the end of the text stays where it is
-    ++file.Position;
-    if (*b == 13) {
-      const auto lf = next_byte();
-      if (lf && *lf == 10) ++file.Position;
-      return DosOk;
-    }
-    line.Append(*b);  // bytes past the 255th are skipped up to the line end
-  }
+  ScanTextLine(
+      next_byte, [&file] { ++file.Position; }, line);
+  return DosOk;
 }
 
 bool TextEof(TextFile& text) {
@@ -256,7 +247,7 @@ bool TextEof(TextFile& text) {
   if (!file.IsOpen() || file.Position < 0) return true;
   if (FlushWrites(file) != DosOk) return true;
   if (BufferedFrom(file, file.Position) == 0) return true;
-  return file.ReadData[static_cast<std::size_t>(file.Position - file.BufferStart)] == TextEndMark;
+  return IsTextEnd(file.ReadData[static_cast<std::size_t>(file.Position - file.BufferStart)]);
 }
 
 int TextClose(TextFile& text) {

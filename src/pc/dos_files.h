@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -111,6 +112,33 @@ int DosErase(std::string_view name);
 // Interrupt 21h function 4Eh: 0 when an entry of that name matches the attribute mask.
 // Wildcards are not patterns: "?" and "*" are taken literally.
 int DosFindFirst(std::string_view name, Byte attribute_mask);
+
+// The byte that ends a text file's text (Ctrl-Z), wherever it stands.
+inline constexpr Byte TextEndByte = 26;
+
+// The line rule of text files, over any source of bytes (a file's buffer, bytes in
+// memory): peek() is the next byte or nullopt at the end, advance() moves past it. Reads
+// one line into line; at the end of the text the line is empty and nothing moves.
+template <typename Peek, typename Advance>
+void ScanTextLine(Peek peek, Advance advance, String255& line) {
+  line.Clear();
+  while (true) {
+    const std::optional<Byte> b = peek();
+    if (!b || *b == TextEndByte) return;  // the end of the text stays where it is
+    advance();
+    if (*b == 13) {
+      const std::optional<Byte> lf = peek();
+      if (lf && *lf == 10) advance();
+      return;
+    }
+    line.Append(*b);  // bytes past the 255th are skipped up to the line end
+  }
+}
+
+// The end-of-text test, given the next byte: true when it is the end byte or there is none.
+constexpr bool IsTextEnd(std::optional<Byte> next) {
+  return !next || *next == TextEndByte;
+}
 
 // A text file, read by lines: a line ends at 13 (a 10 right behind it belongs to the
 // line end), a byte 26 or the end of the file ends the text, a line keeps its first 255

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "pc/cp437.h"
+#include "pc/key_codes.h"
 
 namespace pc {
 namespace {
@@ -15,13 +16,15 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 26> NamedKeys = {{
-    {"F1", true, 59},     {"F2", true, 60},     {"F3", true, 61},    {"F4", true, 62},
-    {"F5", true, 63},     {"F6", true, 64},     {"F7", true, 65},    {"F8", true, 66},
-    {"F9", true, 67},     {"F10", true, 68},    {"Home", true, 71},  {"Up", true, 72},
-    {"PgUp", true, 73},   {"Left", true, 75},   {"Right", true, 77}, {"End", true, 79},
-    {"Down", true, 80},   {"PgDn", true, 81},   {"Ins", true, 82},   {"Del", true, 83},
-    {"Enter", false, 13}, {"Esc", false, 27},   {"Tab", false, 9},   {"Backspace", false, 8},
-    {"Space", false, 32}, {"Comma", false, 44},
+    {"F1", true, ScanF1},       {"F2", true, ScanF2},       {"F3", true, ScanF3},
+    {"F4", true, ScanF4},       {"F5", true, ScanF5},       {"F6", true, ScanF6},
+    {"F7", true, ScanF7},       {"F8", true, ScanF8},       {"F9", true, ScanF9},
+    {"F10", true, ScanF10},     {"Home", true, ScanHome},   {"Up", true, ScanUp},
+    {"PgUp", true, ScanPgUp},   {"Left", true, ScanLeft},   {"Right", true, ScanRight},
+    {"End", true, ScanEnd},     {"Down", true, ScanDown},   {"PgDn", true, ScanPgDn},
+    {"Ins", true, ScanIns},     {"Del", true, ScanDel},     {"Enter", false, KeyEnter},
+    {"Esc", false, KeyEsc},     {"Tab", false, KeyTab},     {"Backspace", false, KeyBackspace},
+    {"Space", false, KeySpace}, {"Comma", false, KeyComma},
 }};
 
 // Decodes one UTF-8 character; nullopt if the bytes are not well-formed.
@@ -66,12 +69,12 @@ std::optional<ScriptKey> ParseKey(std::string_view word) {
   if (word == "Break") return ScriptKey{true, {}};
   for (const auto& k : NamedKeys) {
     if (k.Name == word) {
-      if (k.Extended) return ScriptKey{false, {0, k.Code}};
+      if (k.Extended) return ScriptKey{false, {ExtendedKeyCode, k.Code}};
       return ScriptKey{false, {k.Code}};
     }
   }
   if (word.size() == 6 && word.starts_with("Ctrl-") && word[5] >= 'A' && word[5] <= 'Z') {
-    return ScriptKey{false, {static_cast<Byte>(word[5] - 'A' + 1)}};
+    return ScriptKey{false, {CtrlKeyCode(word[5])}};
   }
   if (word.starts_with("Code:")) {
     if (auto n = ParseByteNumber(word.substr(5))) {
@@ -81,7 +84,7 @@ std::optional<ScriptKey> ParseKey(std::string_view word) {
   }
   if (word.starts_with("Scan:")) {
     if (auto n = ParseByteNumber(word.substr(5))) {
-      return ScriptKey{false, {0, static_cast<Byte>(*n)}};
+      return ScriptKey{false, {ExtendedKeyCode, static_cast<Byte>(*n)}};
     }
     return std::nullopt;
   }

@@ -168,14 +168,13 @@ void RunIssue() {
     if (RecordBudget > 0) --RecordBudget;
     MainMenuRequested = false;
     ReadRecordHeader(CurrentRecord, CurrentHeader);
-    const Byte op = CurrentHeader.Opcode;
-    if (op != issue::OpList && op != issue::OpSetHelpScreen && op != issue::OpSetListFrame) {
+    if (issue::ReadsIntoBuffer(CurrentHeader.Opcode)) {
       ReadRecordDataIntoBuffer(CurrentHeader.DataLength);
     }
     PerformAction();
     CurrentRecord = static_cast<std::int32_t>(static_cast<std::uint32_t>(CurrentRecord) + 1u);
     if (MainMenuRequested) {
-      LabelText.Assign(std::string_view("MAINMENU"));
+      LabelText.Assign(issue::MainMenuLabel);
       JumpToName(LabelText);
     }
   }

@@ -29,7 +29,7 @@ const std::vector<Room>& Rooms() {
       {"menus", {"core", "pc", "issue"}},
       {"lists", {"core", "pc", "issue"}},
       {"player", {"menus", "lists", "core", "pc", "issue"}},
-      {"archive", {"pc"}},
+      {"archive", {"pc", "issue"}},
       {"frontends/terminal", {"player", "pc", "issue"}},
       {"export", {"player", "lists", "core", "pc", "issue"}},
       {"frontends/web", {"player", "pc", "issue"}},

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "issue/format.h"
+
 namespace quendral_app {
 namespace {
 
@@ -16,6 +18,11 @@ constexpr std::array<std::string_view, 7> ValueOptions = {
 
 bool TakesValue(std::string_view option) {
   return std::find(ValueOptions.begin(), ValueOptions.end(), option) != ValueOptions.end();
+}
+
+// ".ND1" of "QUENDRAL.ND1".
+std::string Extension(std::string_view name) {
+  return std::string(name.substr(name.find('.')));
 }
 
 }  // namespace
@@ -51,10 +58,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
 
-  CLI::App app{
-      "The Quendral Magazine Software: plays an issue (QUENDRAL.DAT, .ND1, .NDX) on "
-      "an 80x25 text screen.",
-      "quendral"};
+  CLI::App app{"The Quendral Magazine Software: plays an issue (" +
+                   std::string(issue::ScriptFileName) + ", " +
+                   Extension(issue::RecordTableFileName) + ", " +
+                   Extension(issue::LabelIndexFileName) + ") on an 80x25 text screen.",
+               "quendral"};
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   // A word with one dash is the program's own argument, so help has only its long form.
   app.set_help_flag("--help", "Print this help message and exit");

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "pc/cp437.h"
+#include "pc/key_codes.h"
 
 namespace terminal {
 namespace {
@@ -25,21 +26,18 @@ namespace {
 constexpr pc::Byte Esc = 0x1B;
 constexpr std::size_t LongestSequenceBytes = 32;  // beyond this it is noise, not a key
 
-// PC scan codes of the extended keys.
-enum Scan : pc::Byte {
-  ScanShiftTab = 15,
-  ScanF1 = 59,
-  ScanHome = 71,
-  ScanUp = 72,
-  ScanPgUp = 73,
-  ScanLeft = 75,
-  ScanRight = 77,
-  ScanEnd = 79,
-  ScanDown = 80,
-  ScanPgDn = 81,
-  ScanIns = 82,
-  ScanDel = 83,
-};
+using pc::ScanDel;
+using pc::ScanDown;
+using pc::ScanEnd;
+using pc::ScanF1;
+using pc::ScanHome;
+using pc::ScanIns;
+using pc::ScanLeft;
+using pc::ScanPgDn;
+using pc::ScanPgUp;
+using pc::ScanRight;
+using pc::ScanShiftTab;
+using pc::ScanUp;
 
 // The key of a CSI sequence ending in ~ (and rxvt's $ ^ @) by its first parameter.
 std::optional<pc::Byte> TildeKeyScan(int number) {
@@ -62,7 +60,7 @@ std::optional<pc::Byte> TildeKeyScan(int number) {
       break;
   }
   if (number >= 11 && number <= 15) return static_cast<pc::Byte>(ScanF1 + number - 11);
-  if (number >= 17 && number <= 21) return static_cast<pc::Byte>(ScanF1 + 5 + number - 17);
+  if (number >= 17 && number <= 21) return static_cast<pc::Byte>(pc::ScanF6 + number - 17);
   return std::nullopt;  // F11 and beyond, paste marks: not keys of this keyboard
 }
 
@@ -157,7 +155,7 @@ void KeyDecoder::Code(pc::Byte code) {
 }
 
 void KeyDecoder::Extended(pc::Byte scan) {
-  keys_.push_back(pc::ScriptKey{false, {0, scan}});
+  keys_.push_back(pc::ScriptKey{false, {pc::ExtendedKeyCode, scan}});
 }
 
 void KeyDecoder::Decode() {
@@ -187,7 +185,7 @@ KeyDecoder::Parse KeyDecoder::DecodeOne(std::size_t at, std::size_t& used) {
       keys_.push_back(pc::ScriptKey{true, {}});  // Ctrl-C is Ctrl-Break
       break;
     case 127:
-      Code(8);  // the terminal's Backspace
+      Code(pc::KeyBackspace);  // the terminal's Backspace
       break;
     default:
       Code(b);  // Enter 13, Tab 9, Backspace 8, Ctrl-letters, printable ASCII
@@ -258,8 +256,9 @@ KeyDecoder::Parse KeyDecoder::DecodeCsi(std::size_t at, std::size_t& used) {
     } else if (control && code_point >= 'a' && code_point <= 'z') {
       Code(static_cast<pc::Byte>(code_point - 'a' + 1));
     } else if (code_point == 127) {
-      Code(8);
-    } else if (code_point == 27 || code_point == 13 || code_point == 9 || code_point == 8) {
+      Code(pc::KeyBackspace);
+    } else if (code_point == pc::KeyEsc || code_point == pc::KeyEnter || code_point == pc::KeyTab ||
+               code_point == pc::KeyBackspace) {
       Code(static_cast<pc::Byte>(code_point));
     } else if (const auto typed = pc::Cp437ByteForTyped(static_cast<char32_t>(code_point))) {
       Code(*typed);
@@ -286,7 +285,7 @@ KeyDecoder::Parse KeyDecoder::DecodeSs3(std::size_t at, std::size_t& used) {
   used = i + 1 - at;
   static constexpr std::string_view Keypad = "*+,-./0123456789";  // SS3 j .. y
   if (final_byte == 'M') {
-    Code(13);
+    Code(pc::KeyEnter);
   } else if (final_byte == 'X') {
     Code('=');
   } else if (final_byte >= 'j' && final_byte <= 'y') {

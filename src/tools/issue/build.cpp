@@ -19,33 +19,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How a record kind takes its data.
-enum class DataKind { None, Screen, Text, Menu, List, Goto, Generic };
+using issue::DataKind;
 
+// A record kind of the script: one of the named opcodes, or "op N" for any opcode.
 struct KindRule {
   std::string_view Name;
-  Byte Opcode;
-  DataKind Data;
+  Byte Opcode = 0;
+  DataKind Data = DataKind::None;
+  bool Generic = false;  // "op N": the opcode is given, the data is raw
 };
 
-constexpr KindRule KindRules[] = {
-    {"mark", 0, DataKind::None},
-    {"hide-cursor", issue::OpHideCursor, DataKind::None},
-    {"show-cursor", issue::OpShowCursor, DataKind::None},
-    {"screen", issue::OpShowScreen, DataKind::Screen},
-    {"clear", issue::OpClearScreen, DataKind::None},
-    {"menu", issue::OpMenu, DataKind::Menu},
-    {"goto", issue::OpGoto, DataKind::Goto},
-    {"quit", issue::OpQuit, DataKind::None},
-    {"quit-alt", issue::OpQuitAlt, DataKind::None},
-    {"text", issue::OpShowText, DataKind::Text},
-    {"list", issue::OpList, DataKind::List},
-    {"pause", issue::OpPause, DataKind::None},
-    {"wait-key", issue::OpWaitKey, DataKind::None},
-    {"help-screen", issue::OpSetHelpScreen, DataKind::Screen},
-    {"list-frame", issue::OpSetListFrame, DataKind::Screen},
-    {"op", 0, DataKind::Generic},
-};
+constexpr std::string_view GenericKindName = "op";
+
+std::optional<KindRule> FindKind(std::string_view name) {
+  if (name == GenericKindName) return KindRule{GenericKindName, 0, DataKind::None, true};
+  for (const issue::OpcodeInfo& info : issue::Opcodes) {
+    if (info.Name == name) return KindRule{info.Name, info.Opcode, info.Data, false};
+  }
+  return std::nullopt;
+}
 
 struct PendingLabel {
   Bytes Name;
@@ -219,12 +211,8 @@ class Builder {
       }
       return;
     }
-    const KindRule* rule = nullptr;
-    for (const KindRule& r : KindRules) {
-      if (r.Name == head.Text) rule = &r;
-    }
-    if (rule == nullptr)
-      return Error(head.Column, "unknown record kind '" + DisplayBytes(head.Text) + "'");
+    const std::optional<KindRule> rule = FindKind(head.Text);
+    if (!rule) return Error(head.Column, "unknown record kind '" + DisplayBytes(head.Text) + "'");
     RecordLine(*rule, head, args, attrs);
   }
 
@@ -272,7 +260,7 @@ class Builder {
   void RecordLine(const KindRule& rule, const Word& head, std::vector<const Word*> args,
                   const std::vector<const Word*>& attrs) {
     Byte opcode = rule.Opcode;
-    if (rule.Data == DataKind::Generic) {
+    if (rule.Generic) {
       if (args.empty()) return Error(head.Column, "op takes an opcode number: op 13");
       const auto number = Number(*args[0], 0, 255);
       if (!number) return;
@@ -280,36 +268,37 @@ class Builder {
       args.erase(args.begin());
     }
     std::optional<Bytes> data;
-    switch (rule.Data) {
-      case DataKind::None:
-        if (Expect(head, args, attrs, 0, {"length"})) data = Bytes();
-        break;
-      case DataKind::Screen:
-        if (Expect(head, args, attrs, 1, {"length"})) data = Screen(*args[0]);
-        break;
-      case DataKind::Text:
-        if (Expect(head, args, attrs, 1, {"length"})) data = Data(*args[0], TextForm::File);
-        break;
-      case DataKind::Goto:
-        if (Expect(head, args, attrs, 1, {"length"})) {
-          data = Value(*args[0]);
-          if (data) data->push_back(13);
-        }
-        break;
-      case DataKind::Menu:
-        if (Expect(head, args, attrs, 1, {"length", "picture"})) data = MenuData(*args[0], attrs);
-        break;
-      case DataKind::List:
-        if (Expect(head, args, attrs, 1, {"length", "return", "separator"})) {
-          data = ListData(head, *args[0], attrs);
-        }
-        break;
-      case DataKind::Generic:
-        if (Expect(head, args, attrs, 0, {"length", "data"})) {
-          const Word* source = Setting(attrs, "data");
-          data = source != nullptr ? Data(*source, std::nullopt) : Bytes();
-        }
-        break;
+    if (rule.Generic) {
+      if (Expect(head, args, attrs, 0, {"length", "data"})) {
+        const Word* source = Setting(attrs, "data");
+        data = source != nullptr ? Data(*source, std::nullopt) : Bytes();
+      }
+    } else {
+      switch (rule.Data) {
+        case DataKind::None:
+          if (Expect(head, args, attrs, 0, {"length"})) data = Bytes();
+          break;
+        case DataKind::Screen:
+          if (Expect(head, args, attrs, 1, {"length"})) data = Screen(*args[0]);
+          break;
+        case DataKind::Text:
+          if (Expect(head, args, attrs, 1, {"length"})) data = Data(*args[0], TextForm::File);
+          break;
+        case DataKind::Goto:
+          if (Expect(head, args, attrs, 1, {"length"})) {
+            data = Value(*args[0]);
+            if (data) data->push_back(issue::JumpNameEnd);
+          }
+          break;
+        case DataKind::Menu:
+          if (Expect(head, args, attrs, 1, {"length", "picture"})) data = MenuData(*args[0], attrs);
+          break;
+        case DataKind::List:
+          if (Expect(head, args, attrs, 1, {"length", "return", "separator"})) {
+            data = ListData(head, *args[0], attrs);
+          }
+          break;
+      }
     }
     std::optional<std::int64_t> length;
     if (const Word* word = Setting(attrs, "length")) {
@@ -401,9 +390,9 @@ class Builder {
     }
     if (!ok) return;
     if (label.Name.size() + label.Fill.size() > issue::LabelNameBytes) {
-      return Error(label.Column,
-                   fmt::format("a label name holds at most 20 bytes; \"{}\" has {}",
-                               DisplayBytes(label.Name), label.Name.size() + label.Fill.size()));
+      return Error(label.Column, fmt::format("a label name holds at most {} bytes; \"{}\" has {}",
+                                             issue::LabelNameBytes, DisplayBytes(label.Name),
+                                             label.Name.size() + label.Fill.size()));
     }
     if (!label.Record) waiting_.push_back(labels_.size());
     labels_.push_back(std::move(label));

@@ -32,6 +32,15 @@ std::string RecordWhere(const RecordView& r) {
   return fmt::format("record {}", r.Number);
 }
 
+// A count as the messages write it: 26,300.
+std::string Grouped(int n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), ",");
+  }
+  return digits;
+}
+
 std::string KeyText(Byte key) {
   return fmt::format("'{}'", DisplayBytes(std::span(&key, 1)));
 }
@@ -40,22 +49,22 @@ void CheckFiles(const IssueView& view, Reporter& report) {
   const auto& files = view.Files();
   if (view.TableTailBytes() != 0) {
     report.Error(TableFileName, "",
-                 fmt::format("length {} is not a multiple of 4: loading stops with error 100",
-                             files.RecordTable.size()));
+                 fmt::format("length {} is not a multiple of {}: loading stops with error 100",
+                             files.RecordTable.size(), issue::TableEntryBytes));
   }
-  if (view.Records().size() > MaxRecords) {
+  if (view.Records().size() > issue::RecordTableEntries) {
     report.Error(TableFileName, "",
-                 fmt::format("{} entries, more than 1,632: loading stops with error 201",
-                             view.Records().size()));
+                 fmt::format("{} entries, more than {}: loading stops with error 201",
+                             view.Records().size(), Grouped(issue::RecordTableEntries)));
   }
   if (view.Records().empty()) {
     report.Error(TableFileName, "", "no records: the reader stops with error 201 at record 1");
   }
   if (view.IndexTailBytes() != 0) {
     report.Error(IndexFileName, "",
-                 fmt::format("length {} is not a multiple of 29: a label search that reaches the "
+                 fmt::format("length {} is not a multiple of {}: a label search that reaches the "
                              "broken last entry stops with error 100",
-                             files.LabelIndex.size()));
+                             files.LabelIndex.size(), issue::LabelEntryBytes));
   }
 }
 
@@ -141,11 +150,12 @@ void CheckList(const IssueView& view, Reporter& report, const RecordView& r, boo
     if (lines[k].size() > ListShownBytes) long_lines.push_back(static_cast<int>(k) + 1);
   }
   if (!long_lines.empty()) {
-    report.Warning(ScriptFileName, where,
-                   fmt::format("{} {} {} longer than 61 bytes (colour codes included); only the "
-                               "first 61 show",
-                               long_lines.size() == 1 ? "line" : "lines",
-                               fmt::join(long_lines, ", "), long_lines.size() == 1 ? "is" : "are"));
+    report.Warning(
+        ScriptFileName, where,
+        fmt::format("{} {} {} longer than {} bytes (colour codes included); only the "
+                    "first {} show",
+                    long_lines.size() == 1 ? "line" : "lines", fmt::join(long_lines, ", "),
+                    long_lines.size() == 1 ? "is" : "are", ListShownBytes, ListShownBytes));
   }
 }
 
@@ -168,9 +178,9 @@ void CheckRecord(const IssueView& view, Reporter& report, const RecordView& r, b
   }
   if (r.OverBuffer) {
     report.Error(ScriptFileName, where,
-                 fmt::format("data length {} is over the record buffer's 26,300 bytes: reading "
+                 fmt::format("data length {} is over the record buffer's {} bytes: reading "
                              "it stops with error 201",
-                             r.DeclaredLength));
+                             r.DeclaredLength, Grouped(issue::RecordBufferBytes)));
     return;
   }
   if (!r.Complete()) {
@@ -224,9 +234,10 @@ void CheckLabels(const IssueView& view, Reporter& report) {
     const std::string where = fmt::format("label \"{}\"", DisplayBytes(label.Name()));
     const issue::LabelEntry& e = label.Entry;
     if (e.DeclaredLength > issue::LabelNameBytes) {
-      report.Warning(IndexFileName, where,
-                     fmt::format("entry {}: name length {} is over 20: the name is its 20 bytes",
-                                 label.Index, e.DeclaredLength));
+      report.Warning(
+          IndexFileName, where,
+          fmt::format("entry {}: name length {} is over {}: the name is its {} bytes", label.Index,
+                      e.DeclaredLength, issue::LabelNameBytes, issue::LabelNameBytes));
     }
     if (const auto [it, added] = first_entry.emplace(label.Name(), label.Index); !added) {
       report.Warning(IndexFileName, where,
@@ -249,8 +260,9 @@ void CheckLabels(const IssueView& view, Reporter& report) {
     }
   }
   if (view.Find(MainMenuLabel) == nullptr) {
-    report.Error(IndexFileName, "",
-                 "no MAINMENU label: the Home key restarts the issue at record 1");
+    report.Error(
+        IndexFileName, "",
+        fmt::format("no {} label: the Home key restarts the issue at record 1", MainMenuLabel));
   }
 }
 

@@ -14,8 +14,8 @@ enum class Severity { Warning, Error };
 
 struct Problem {
   Severity Level = Severity::Error;
-  std::string File;   // "QUENDRAL.DAT"
-  std::string Where;  // "record 7", "label MAINMENU", or empty for the whole file
+  std::string File;   // one of the file names
+  std::string Where;  // "record 7", "label START", or empty for the whole file
   std::string Message;
 };
 

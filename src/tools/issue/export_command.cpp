@@ -121,12 +121,13 @@ screen_export::ExportPlan PlanExport(const IssueView& view, const std::string& t
     // A record whose data the script does not hold whole is played as the reader plays it
     // (it reports the failed read); a screen is drawn from what there is.
     if (!complete && item.Kind == ItemKind::Screen && record) {
-      error = fmt::format("record {}: its data runs past the end of QUENDRAL.DAT", r.Number);
+      error = fmt::format("record {}: its data runs past the end of {}", r.Number,
+                          issue::ScriptFileName);
       return plan;
     }
     if (!complete && item.Kind == ItemKind::Screen) {
-      plan.Notes.push_back(
-          fmt::format("record {}: left out: its data runs past the end of QUENDRAL.DAT", r.Number));
+      plan.Notes.push_back(fmt::format("record {}: left out: its data runs past the end of {}",
+                                       r.Number, issue::ScriptFileName));
       continue;
     }
     if (r.Opcode == issue::OpShowScreen && r.Data.size() < issue::ScreenBytes) {

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -12,80 +13,26 @@
 namespace issue_tool {
 namespace {
 
-// A jump runs the record after the label's record; a missing label leaves record 1 current.
-FlowStep JumpStep(const IssueView& view, const std::string& label, std::string why) {
-  const LabelView* found = view.Find(label);
-  return {found != nullptr ? std::int64_t{found->Entry.Record} + 1 : 2, std::move(why)};
-}
-
-// The Home key makes MAINMENU's own record the next one.
-FlowStep HomeStep(const IssueView& view) {
-  const LabelView* found = view.Find(MainMenuLabel);
-  return {found != nullptr ? std::int64_t{found->Entry.Record} : 1, "the Home key (MAINMENU)"};
-}
-
 std::string Quoted(const std::string& label) {
   return fmt::format("\"{}\"", DisplayBytes(label));
 }
 
 }  // namespace
 
-bool WaitsForKey(Byte opcode) {
-  switch (opcode) {
-    case issue::OpShowScreen:
-    case issue::OpMenu:
-    case issue::OpList:
-    case issue::OpPause:
-    case issue::OpWaitKey:
-      return true;
-    default:
-      return false;
+std::string WhyText(const FlowStep& step) {
+  switch (step.Why) {
+    case FlowStep::Cause::RunsOn:
+      return "the script runs on";
+    case FlowStep::Cause::Goto:
+      return "goto " + Quoted(step.Label);
+    case FlowStep::Cause::MenuLine:
+      return fmt::format("menu line {} ({})", step.Line, Quoted(step.Label));
+    case FlowStep::Cause::ReturnLabel:
+      return "the return label " + Quoted(step.Label);
+    case FlowStep::Cause::HomeKey:
+      return fmt::format("the Home key ({})", step.Label);
   }
-}
-
-std::vector<FlowStep> NextSteps(const IssueView& view, const RecordView& r) {
-  std::vector<FlowStep> steps;
-  if (!r.Complete()) return steps;  // the reader stops here with a runtime error
-  const FlowStep on{std::int64_t{r.Number} + 1, "the script runs on"};
-  switch (r.Opcode) {
-    case issue::OpQuit:
-    case issue::OpQuitAlt:
-      break;
-    case issue::OpGoto: {
-      const std::string label = DecodeGoto(r);
-      steps.push_back(JumpStep(view, label, "goto " + Quoted(label)));
-      break;
-    }
-    case issue::OpMenu: {
-      const MenuView menu = DecodeMenu(r);
-      if (menu.WantsPicture && !menu.HasPicture && r.DeclaredLength < issue::ScreenBytes) break;
-      std::set<Byte> keys;
-      for (const MenuChoice& choice : menu.Choices) {
-        if (!MenuKeyReachable(choice.Key) || !keys.insert(choice.Key).second) continue;
-        steps.push_back(
-            JumpStep(view, choice.Label,
-                     fmt::format("menu line {} ({})", choice.Line, Quoted(choice.Label))));
-      }
-      if (keys.contains('^')) steps.push_back(HomeStep(view));
-      break;
-    }
-    case issue::OpList: {
-      const ListView list = DecodeList(r);
-      steps.push_back(
-          JumpStep(view, list.ReturnLabel, "the return label " + Quoted(list.ReturnLabel)));
-      steps.push_back(HomeStep(view));
-      break;
-    }
-    case issue::OpShowScreen:
-    case issue::OpWaitKey:
-      steps.push_back(on);
-      steps.push_back(HomeStep(view));
-      break;
-    default:
-      steps.push_back(on);
-      break;
-  }
-  return steps;
+  return {};
 }
 
 void CheckFlow(const IssueView& view, std::vector<Problem>& problems) {
@@ -107,12 +54,11 @@ void CheckFlow(const IssueView& view, std::vector<Problem>& problems) {
       } else if (reported.emplace(r.Number, step.To).second) {
         problems.push_back(
             {Severity::Error, std::string(ScriptFileName), fmt::format("record {}", r.Number),
-             fmt::format("after it {} to record {}, {} ({} records): the reader stops with "
-                         "error 201",
-                         step.Why == "the script runs on" ? std::string("the script runs on")
-                                                          : step.Why + " leads",
-                         step.To, step.To < 1 ? "which does not exist" : "past the last record",
-                         count)});
+             fmt::format(
+                 "after it {} to record {}, {} ({} records): the reader stops with "
+                 "error 201",
+                 step.Why == FlowStep::Cause::RunsOn ? WhyText(step) : WhyText(step) + " leads",
+                 step.To, step.To < 1 ? "which does not exist" : "past the last record", count)});
       }
     }
   }
@@ -144,7 +90,7 @@ void CheckFlow(const IssueView& view, std::vector<Problem>& problems) {
           {Severity::Error, std::string(ScriptFileName), fmt::format("record {}", last.Number),
            fmt::format("{} closes a loop of records {} that never waits for a key: the reader "
                        "hangs there",
-                       NextSteps(view, last).front().Why, fmt::join(loop, ", "))});
+                       WhyText(NextSteps(view, last).front()), fmt::join(loop, ", "))});
     }
     for (const std::int64_t n : path) marks[static_cast<std::size_t>(n)] = Mark::Done;
   }

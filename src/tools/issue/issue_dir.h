@@ -11,9 +11,9 @@
 
 namespace issue_tool {
 
-inline constexpr std::string_view ScriptFileName = "QUENDRAL.DAT";
-inline constexpr std::string_view TableFileName = "QUENDRAL.ND1";
-inline constexpr std::string_view IndexFileName = "QUENDRAL.NDX";
+inline constexpr std::string_view ScriptFileName = issue::ScriptFileName;
+inline constexpr std::string_view TableFileName = issue::RecordTableFileName;
+inline constexpr std::string_view IndexFileName = issue::LabelIndexFileName;
 
 struct LoadedIssue {
   issue::IssueFiles Files;

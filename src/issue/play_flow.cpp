@@ -1,0 +1,78 @@
+// Following play from record to record; see play_flow.h.
+#include "issue/play_flow.h"
+
+#include <set>
+#include <utility>
+
+namespace issue {
+namespace {
+
+// A jump made by a record's action runs the record after the label's record; a missing
+// label leaves record 1 current.
+FlowStep JumpStep(const IssueView& view, const std::string& label, FlowStep::Cause why,
+                  int line = 0) {
+  const LabelView* found = view.Find(label);
+  return {found != nullptr ? std::int64_t{found->Entry.Record} + 1 : 2, why, label, line};
+}
+
+// The Home key's jump comes after the loop's step: the main menu label's own record.
+FlowStep HomeStep(const IssueView& view) {
+  const LabelView* found = view.Find(MainMenuLabel);
+  return {found != nullptr ? std::int64_t{found->Entry.Record} : 1, FlowStep::Cause::HomeKey,
+          std::string(MainMenuLabel), 0};
+}
+
+}  // namespace
+
+bool WaitsForKey(Byte opcode) {
+  switch (opcode) {
+    case OpShowScreen:
+    case OpMenu:
+    case OpList:
+    case OpPause:
+    case OpWaitKey:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<FlowStep> NextSteps(const IssueView& view, const RecordView& r) {
+  std::vector<FlowStep> steps;
+  if (!r.Complete()) return steps;  // the reader stops here with a runtime error
+  const FlowStep on{std::int64_t{r.Number} + 1, FlowStep::Cause::RunsOn, {}, 0};
+  switch (r.Opcode) {
+    case OpQuit:
+    case OpQuitAlt:
+      break;
+    case OpGoto:
+      steps.push_back(JumpStep(view, DecodeGoto(r), FlowStep::Cause::Goto));
+      break;
+    case OpMenu: {
+      const MenuView menu = DecodeMenu(r);
+      if (menu.WantsPicture && !menu.HasPicture && r.DeclaredLength < ScreenBytes) break;
+      std::set<Byte> keys;
+      for (const MenuChoice& choice : menu.Choices) {
+        if (!keys.insert(choice.Key).second) continue;  // the first line of a key wins
+        steps.push_back(JumpStep(view, choice.Label, FlowStep::Cause::MenuLine, choice.Line));
+      }
+      if (!keys.empty()) steps.push_back(HomeStep(view));
+      break;
+    }
+    case OpList:
+      steps.push_back(JumpStep(view, DecodeList(r).ReturnLabel, FlowStep::Cause::ReturnLabel));
+      steps.push_back(HomeStep(view));
+      break;
+    case OpShowScreen:
+    case OpWaitKey:
+      steps.push_back(on);
+      steps.push_back(HomeStep(view));
+      break;
+    default:
+      steps.push_back(on);
+      break;
+  }
+  return steps;
+}
+
+}  // namespace issue
