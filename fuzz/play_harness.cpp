@@ -10,9 +10,12 @@
 #include <iterator>
 #include <set>
 #include <variant>
+#include <vector>
 
 #include "core/globals.h"
 #include "fuzz_input.h"
+#include "issue/issue_view.h"
+#include "issue/play_flow.h"
 #include "pc/dos_errors.h"
 #include "pc/key_script.h"
 #include "pc/machine.h"
@@ -79,6 +82,10 @@ std::string AsString(const Bytes& bytes) {
   return {bytes.begin(), bytes.end()};
 }
 
+void NoteRecord(void* context, std::int32_t record) {
+  static_cast<std::vector<std::int32_t>*>(context)->push_back(record);
+}
+
 }  // namespace
 
 bool IsReaderExitCode(int exit_code) {
@@ -136,7 +143,10 @@ PlayOutcome PlayFuzzInput(std::span<const std::uint8_t> input) {
   if (auto* keys = std::get_if<pc::KeyScript>(&script)) config.Keys = std::move(*keys);
 
   PlayOutcome outcome;
-  outcome.ExitCode = quendral::RunReader(std::move(config), PlayRecordBudget);
+  std::vector<std::int32_t> records;
+  records.reserve(static_cast<std::size_t>(PlayRecordBudget));
+  outcome.ExitCode =
+      quendral::RunReader(std::move(config), PlayRecordBudget, {NoteRecord, &records});
   const int cursor_column = pc::PC.Console.CursorColumn;
   const int cursor_row = pc::PC.Console.CursorRow;
 
@@ -179,6 +189,18 @@ PlayOutcome PlayFuzzInput(std::span<const std::uint8_t> input) {
     if ((issue.Flags & flag) != 0 && fs::exists(fs::symlink_status(path, ec)) &&
         !fs::is_symlink(fs::symlink_status(path, ec))) {
       fault(fmt::format("the link {} was replaced by a file", name));
+    }
+  }
+  // Every step of play is one `quendral-issue check` follows.
+  const issue::IssueFiles played{issue.Script, issue.RecordTable, issue.LabelIndex};
+  const issue::IssueView view(played);
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    if (!issue::FlowAllows(view, records[i - 1], records[i])) {
+      fault(
+          fmt::format("the reader went from record {} to record {}, a step the flow of "
+                      "play does not know",
+                      records[i - 1], records[i]));
+      break;
     }
   }
   const std::set<std::string> printed = Entries(printer_dir);

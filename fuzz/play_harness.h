@@ -1,7 +1,9 @@
 // Plays one fuzz input (see fuzz_input.h) headless in this process and checks what must
 // hold for any issue, however broken: the run ends with an exit code the reader can give,
 // the issue files are left as they were, nothing appears outside the issue directory,
-// and a file outside that a temporary file's name links to keeps its bytes.
+// a file outside that a temporary file's name links to keeps its bytes, and every record
+// the main loop runs after another is a next step of the flow `quendral-issue check`
+// follows (issue/play_flow.h).
 //
 // The issue directory lives in a work area of this process, made on first use and
 // emptied before every run, so the fuzzer and the regression tests can share it.

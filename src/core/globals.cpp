@@ -16,7 +16,7 @@ void ResetGlobals() {
   HelpScreen.fill(0);
   WorkScreen.fill(0);
   VideoSegment = 0xB800;
-  RecordBudget = -1;
+  RecordSeam = RecordObserver{};
 }
 
 }  // namespace quendral

@@ -56,10 +56,15 @@ inline ScreenImage HelpScreen{};
 inline ScreenImage WorkScreen{};
 inline std::uint16_t VideoSegment = 0xB800;
 
-// How many more records the main loop may start; -1 is no limit. A harness that plays
-// untrusted issues sets it, so that a script which jumps in a circle without waiting for
-// a key still ends: the run stops with ExitRecordBudgetUsed before the next record.
-inline std::int64_t RecordBudget = -1;
+// The main loop's one seam: told the number of each record before the loop reads and runs
+// it. The one way to run the reader sets it (its record budget, an observer that follows
+// play); it may end the program (pc::Halt). No observer is the default.
+struct RecordObserver {
+  void (*BeforeRecord)(void* context, std::int32_t record) = nullptr;
+  void* Context = nullptr;
+};
+inline RecordObserver RecordSeam;
+// The exit code of a run stopped by its record budget.
 inline constexpr int ExitRecordBudgetUsed = 125;
 
 inline pc::DosFile RecordTableFile;  // the record table, until it is loaded

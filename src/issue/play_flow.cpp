@@ -75,4 +75,14 @@ std::vector<FlowStep> NextSteps(const IssueView& view, const RecordView& r) {
   return steps;
 }
 
+bool FlowAllows(const IssueView& view, std::int32_t from, std::int32_t to) {
+  const RecordView* r = view.Record(from);
+  if (r == nullptr) return false;
+  for (const FlowStep& step : NextSteps(view, *r)) {
+    // The main loop's record number wraps as a signed 32-bit count.
+    if (static_cast<std::int32_t>(static_cast<std::uint32_t>(step.To)) == to) return true;
+  }
+  return false;
+}
+
 }  // namespace issue

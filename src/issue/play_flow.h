@@ -35,6 +35,11 @@ struct FlowStep {
 // whose flag holds until a line is chosen.
 std::vector<FlowStep> NextSteps(const IssueView& view, const RecordView& r);
 
+// Whether the reader, having run record from, may run record to next: to is one of from's
+// next steps, taken as the reader's signed 32-bit record number. The tests and the play
+// fuzz target hold every step of a run to it.
+bool FlowAllows(const IssueView& view, std::int32_t from, std::int32_t to);
+
 // Records that wait for a key (a screen, a menu, a list, a pause, a key wait).
 bool WaitsForKey(Byte opcode);
 

@@ -164,8 +164,8 @@ void RunIssue() {
   WriteBanner();
   CheckIssueAndLoadTable();
   while (!QuitRequested) {
-    if (RecordBudget == 0) pc::Halt(ExitRecordBudgetUsed);
-    if (RecordBudget > 0) --RecordBudget;
+    if (RecordSeam.BeforeRecord != nullptr)
+      RecordSeam.BeforeRecord(RecordSeam.Context, CurrentRecord);
     MainMenuRequested = false;
     ReadRecordHeader(CurrentRecord, CurrentHeader);
     if (issue::ReadsIntoBuffer(CurrentHeader.Opcode)) {

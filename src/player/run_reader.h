@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/globals.h"
 #include "pc/machine.h"
 
 namespace quendral {
@@ -14,7 +15,9 @@ namespace quendral {
 // program on config's issue directory and returns its exit code; -1 when the issue
 // directory cannot be opened. Files the program left open are closed afterwards.
 // record_budget limits how many records the main loop may start (-1: no limit); a run
-// that uses it up ends with quendral::ExitRecordBudgetUsed.
-int RunReader(pc::MachineConfig config, std::int64_t record_budget = -1);
+// that uses it up ends with quendral::ExitRecordBudgetUsed. observer, if set, is told each
+// record the main loop starts (after the budget has let it through).
+int RunReader(pc::MachineConfig config, std::int64_t record_budget = -1,
+              RecordObserver observer = {});
 
 }  // namespace quendral

@@ -255,7 +255,8 @@ TEST(HostileRecords, RecordBudgetEndsACirclingScript) {
     config.IssueDirectory = dir.Path().string();
     config.Printer.Path = (printer / "PRINTER.OUT").string();
     EXPECT_EQ(quendral::RunReader(std::move(config), c.Budget), c.ExitCode) << c.Name;
-    EXPECT_EQ(quendral::RecordBudget, -1) << c.Name << ": the next run has no limit";
+    EXPECT_EQ(quendral::RecordSeam.BeforeRecord, nullptr)
+        << c.Name << ": the next run has no limit";
   }
 }
 
