@@ -6,7 +6,8 @@
 'use strict';
 
 var QuendralIssueLoader = (function () {
-  var StandardNames = ['QUENDRAL.DAT', 'QUENDRAL.ND1', 'QUENDRAL.NDX'];
+  // The issue's three file names, written in by the build from the format's one home.
+  var StandardNames = JSON.parse('@QUENDRAL_ISSUE_FILE_NAMES_JSON@');
   var MaxIssueBytes = 256 * 1024 * 1024;  // a page holds the whole issue in memory
 
   function baseName(name) {
