@@ -133,7 +133,7 @@ TEST(MenuLines, DecodedMenuReadsLinesAsTheTextFileDoes) {
   EXPECT_EQ(menu.Choices[1].Label, "BETA  \nX");  // a lone LF stays in the line
 }
 
-// A colour line as pieces: "c" a character, "t" a TAB, "#n" a colour.
+// A colour line as pieces: a character as itself, a TAB as "<tab>", a colour as "#n".
 std::string Pieces(std::string_view line) {
   std::string out;
   issue::ForEachColourPiece(issue::ToBytes(line), [&out](const issue::ColourPiece& p) {
@@ -145,7 +145,8 @@ std::string Pieces(std::string_view line) {
         out += "<tab>";
         break;
       case issue::ColourPiece::Kind::Colour:
-        out += "#" + std::to_string(p.Colour);
+        out += '#';
+        out += std::to_string(p.Colour);
         break;
     }
   });

@@ -24,11 +24,11 @@ std::string WhyText(const FlowStep& step) {
     case FlowStep::Cause::RunsOn:
       return "the script runs on";
     case FlowStep::Cause::Goto:
-      return "goto " + Quoted(step.Label);
+      return fmt::format("goto {}", Quoted(step.Label));
     case FlowStep::Cause::MenuLine:
       return fmt::format("menu line {} ({})", step.Line, Quoted(step.Label));
     case FlowStep::Cause::ReturnLabel:
-      return "the return label " + Quoted(step.Label);
+      return fmt::format("the return label {}", Quoted(step.Label));
     case FlowStep::Cause::HomeKey:
       return fmt::format("the Home key ({})", step.Label);
   }
