@@ -15,7 +15,8 @@ std::variant<int, std::string> ShownFrom(const IssueView& view, std::int64_t fro
       return fmt::format("play runs past the last record (to record {}) and stops there", at);
     }
     if (!r->HeaderInFile) {
-      return fmt::format("record {} lies outside QUENDRAL.DAT: the reader stops there", at);
+      return fmt::format("record {} lies outside {}: the reader stops there", at,
+                         issue::ScriptFileName);
     }
     if (!passed.insert(at).second) {
       return fmt::format("play never shows anything: it loops through record {}", at);
