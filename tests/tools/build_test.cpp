@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"LabelOfUnknownRecord", ":FAR record=9\nquit\n", "",
                    "script.txt:1:1: error: record 9 is not in this script; give offset= as well"},
         SourceCase{"NoScript", "", "", "script.txt: error: cannot read the script"},
+        SourceCase{"AbsolutePath", "screen /etc/hostname\n", "",
+                   "script.txt:1:8: error: cannot read /etc/hostname: an absolute path"},
+        SourceCase{"PathOutOfTheTree", "screen screens/../../pic.bin\n", "",
+                   "script.txt:1:8: error: cannot read screens/../../pic.bin: '..' leads out"},
         // A file name as the script spells it never reaches the terminal raw.
         SourceCase{"ControlBytesInAFileName", "screen a\x1B[2J\x9B.bin\n", "",
                    "script.txt:1:8: error: cannot read a?[2J?.bin"}),
@@ -148,6 +152,43 @@ TEST(Build, ReplacesAnOldIssue) {
   EXPECT_EQ(dir.Read("out/QUENDRAL.DAT"), std::string("\x07\0\0\0\0", 5));
   EXPECT_EQ(dir.Read("out/QUENDRAL.ND1"), std::string(4, '\0'));
   EXPECT_EQ(dir.Read("out/QUENDRAL.NDX").substr(8, 9), std::string("\x08MAINMENU"));
+}
+
+TEST(Build, ReadsOnlyFilesInsideTheTreeAndWritesThroughNoLink) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path src = dir / "src";
+  fs::create_directories(src / "screens");
+  issue::WriteFile(dir / "secret.bin", issue::FilledScreen('S', 7));
+  issue::WriteFile(src / "pic.bin", issue::FilledScreen(' ', 7));
+  fs::create_symlink(dir / "secret.bin", src / "out.bin");
+  fs::create_symlink("../pic.bin", src / "screens" / "in.bin");
+  WriteText(src / "script.txt", "screen out.bin\nquit\n");
+  auto run = Tool({"build", src.string(), (dir / "out").string()});
+  EXPECT_EQ(run.Status, ExitProblems);
+  EXPECT_NE(run.Err.find("cannot read out.bin: a symbolic link that leads out of the source tree"),
+            std::string::npos)
+      << run.Err;
+
+  // A link that stays inside is followed; links in DIR are replaced, not written through.
+  WriteText(src / "script.txt", "screen screens/in.bin\nquit\n");
+  WriteText(dir / "victim", "keep");
+  fs::create_directories(dir / "out");
+  fs::create_symlink(dir / "victim", dir / "out" / "QUENDRAL.DAT");
+  fs::create_symlink(dir / "victim", dir / "out" / "QUENDRAL.ND1.new");
+  run = Tool({"build", src.string(), (dir / "out").string()});
+  ASSERT_EQ(run.Status, ExitOk) << run.Err;
+  EXPECT_EQ(dir.Read("victim"), "keep");
+  EXPECT_FALSE(fs::is_symlink(dir / "out" / "QUENDRAL.DAT"));
+  EXPECT_EQ(dir.Read("out/QUENDRAL.DAT").size(), 5u + 4000u + 5u);
+
+  // The script itself is read only inside the tree too.
+  fs::remove(src / "script.txt");
+  WriteText(dir / "script.txt", "quit\n");
+  fs::create_symlink(dir / "script.txt", src / "script.txt");
+  run = Tool({"build", src.string(), (dir / "out2").string()});
+  EXPECT_EQ(run.Status, ExitProblems);
+  EXPECT_NE(run.Err.find("leads out of the source tree"), std::string::npos) << run.Err;
 }
 
 }  // namespace

@@ -158,6 +158,33 @@ TEST(WebSite, RefusesAndLeavesFilesAsTheyWere) {
   }
 }
 
+TEST(WebSite, CopiesNoFileThroughALinkAndWritesThroughNoLinkInOut) {
+  WebFixture f;
+  const TempDir elsewhere;
+  WriteText(elsewhere / "victim", "keep");
+  ASSERT_EQ(f.Web().Status, ExitOk);
+  // A site made before, with links planted where the next run writes.
+  for (const char* name : {"index.html", "QUENDRAL.DAT", "issue.js"}) {
+    fs::remove(f.out / name);
+    fs::create_symlink(elsewhere / "victim", f.out / name);
+  }
+  const auto run = f.Web();
+  ASSERT_EQ(run.Status, ExitOk) << run.Err;
+  EXPECT_EQ(elsewhere.Read("victim"), "keep");
+  for (const char* name : {"index.html", "QUENDRAL.DAT", "issue.js"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(f.out / name))) << name;
+  }
+  EXPECT_EQ(Slurp(f.out / "index.html"), f.player.Read("index.html"));
+  EXPECT_EQ(Slurp(f.out / "QUENDRAL.DAT"), f.issue.Read("QUENDRAL.DAT"));
+
+  // An issue file that is a link to a file elsewhere: no site from it.
+  fs::rename(f.issue / "QUENDRAL.DAT", elsewhere / "QUENDRAL.DAT");
+  fs::create_symlink(elsewhere / "QUENDRAL.DAT", f.issue / "QUENDRAL.DAT");
+  const auto refused = f.Web();
+  EXPECT_EQ(refused.Status, ExitProblems);
+  EXPECT_NE(refused.Err.find("QUENDRAL.DAT: a symbolic link"), std::string::npos) << refused.Err;
+}
+
 TEST(WebSite, ThePlayerIsLookedForInOrder) {
   EXPECT_EQ(PlayerCandidates("/p", "/opt/q/bin", "/src/build/wasm/web-player"),
             std::vector<fs::path>{"/p"});

@@ -3,6 +3,7 @@
 // column; nothing is built while any remains.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -56,7 +57,9 @@ class Builder {
 
   BuildResult Run() {
     std::string error;
-    const auto script = ReadWholeFile(script_path_, error);
+    std::error_code ec;
+    root_ = fs::canonical(directory_, ec);
+    const auto script = InTree(std::string(ScriptSourceName), error);
     if (!script) {
       errors_.push_back({script_path_.string(), 0, 0, "cannot read the script: " + error});
       return Finish();
@@ -125,7 +128,7 @@ class Builder {
     if (word.Quoted) return Value(word);
     const fs::path path = directory_ / word.Text;
     std::string error;
-    const auto content = ReadWholeFile(path, error);
+    const auto content = InTree(word.Text, error);
     if (!content) {
       Error(word.Column, "cannot read " + word.Text + ": " + error);
       return std::nullopt;
@@ -137,6 +140,30 @@ class Builder {
       return std::nullopt;
     }
     return std::move(read.Value);
+  }
+
+  // A file the script names, read only if it lies inside the tree: a relative path without
+  // "..", and no link on the way that leads out of the tree.
+  std::optional<std::string> InTree(const std::string& name, std::string& error) {
+    const fs::path relative(name);
+    if (relative.is_absolute()) {
+      error = "an absolute path; name files relative to the source tree";
+      return std::nullopt;
+    }
+    for (const fs::path& part : relative) {
+      if (part == "..") {
+        error = "'..' leads out of the source tree";
+        return std::nullopt;
+      }
+    }
+    std::error_code ec;
+    const fs::path real = fs::canonical(directory_ / relative, ec);
+    if (ec || root_.empty()) return ReadWholeFile(directory_ / relative, error);  // its own error
+    if (std::mismatch(root_.begin(), root_.end(), real.begin(), real.end()).first != root_.end()) {
+      error = "a symbolic link that leads out of the source tree";
+      return std::nullopt;
+    }
+    return ReadWholeFile(real, error, LastLink::Refuse);
   }
 
   std::optional<Bytes> Screen(const Word& word) {
@@ -428,6 +455,7 @@ class Builder {
   }
 
   fs::path directory_;
+  fs::path root_;  // the tree with every link resolved
   fs::path script_path_;
   int line_ = 0;
   std::vector<SourceError> errors_;

@@ -2,9 +2,15 @@
 #include "tools/issue/issue_dir.h"
 
 #include "archive/issue_archive.h"
+#include "export/output_file.h"
 #include "pc/dos_names.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -35,28 +41,48 @@ std::optional<fs::path> FindByDosName(const fs::path& directory, std::string_vie
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& error) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::string& error, LastLink links) {
+  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  if (links == LastLink::Refuse) flags |= O_NOFOLLOW;
+  const int fd = open(path.c_str(), flags);
+  if (fd < 0) {
+    error = errno == ELOOP && links == LastLink::Refuse
+                ? fmt::format("{}: a symbolic link, not read", path.string())
+                : fmt::format("{}: not a readable file: {}", path.string(), std::strerror(errno));
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::optional<std::string> bytes;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error = fmt::format("{}: not a readable file", path.string());
-    return std::nullopt;
-  }
-  if (fs::file_size(path, ec) > LargestFileBytes) {
+  } else if (static_cast<std::uintmax_t>(st.st_size) > LargestFileBytes) {
     error = fmt::format("{}: larger than 1 GiB", path.string());
-    return std::nullopt;
+  } else {
+    // Read to the end, but never past the bound, whatever the size said.
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    for (;;) {
+      if (done == text.size()) {
+        if (text.size() >= LargestFileBytes) break;
+        text.resize(std::min<std::size_t>(text.size() + 65536, LargestFileBytes));
+      }
+      const ssize_t n = read(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = fmt::format("{}: read failed: {}", path.string(), std::strerror(errno));
+        break;
+      }
+      if (n == 0) {
+        text.resize(done);
+        bytes = std::move(text);
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (!bytes && error.empty()) error = fmt::format("{}: larger than 1 GiB", path.string());
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot open: {}", path.string(), std::strerror(errno));
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = fmt::format("{}: read failed", path.string());
-    return std::nullopt;
-  }
-  return std::move(text).str();
+  close(fd);
+  return bytes;
 }
 
 // The three files of an issue inside an archive, found as the reader finds them.
@@ -86,7 +112,8 @@ LoadedIssue LoadIssueFromArchive(const fs::path& path, const std::optional<std::
   return loaded;
 }
 
-LoadedIssue LoadIssue(const fs::path& directory, const std::optional<std::string>& folder) {
+LoadedIssue LoadIssue(const fs::path& directory, const std::optional<std::string>& folder,
+                      LastLink links) {
   LoadedIssue loaded;
   std::error_code ec;
   if (fs::is_regular_file(directory, ec)) return LoadIssueFromArchive(directory, folder);
@@ -111,7 +138,7 @@ LoadedIssue LoadIssue(const fs::path& directory, const std::optional<std::string
       loaded.Error = fmt::format("{}: not found in {}", name, directory.string());
       return loaded;
     }
-    const auto text = ReadWholeFile(*path, loaded.Error);
+    const auto text = ReadWholeFile(*path, loaded.Error, links);
     if (!text) return loaded;
     bytes->assign(text->begin(), text->end());
   }
@@ -127,19 +154,8 @@ std::string SaveIssue(const fs::path& directory, const issue::IssueFiles& files)
       {TableFileName, &files.RecordTable},
       {IndexFileName, &files.LabelIndex}};
   for (const auto& [name, bytes] : outputs) {
-    const fs::path temporary = directory / (std::string(name) + ".new");
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes->data()),
-                static_cast<std::streamsize>(bytes->size()));
-      out.close();
-      if (!out) {
-        fs::remove(temporary, ec);
-        return fmt::format("{}: cannot write", temporary.string());
-      }
-    }
-    fs::rename(temporary, directory / name, ec);
-    if (ec) return fmt::format("{}: cannot write: {}", (directory / name).string(), ec.message());
+    const std::string error = screen_export::WriteFileAtomically(directory / name, *bytes);
+    if (!error.empty()) return error;
   }
   return {};
 }

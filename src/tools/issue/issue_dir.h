@@ -23,14 +23,19 @@ struct LoadedIssue {
 // The issue in a directory, or in an archive file (read into memory, never unpacked); folder
 // picks one of several issue folders in an archive, as the reader's --folder does (given
 // with a directory, it is an error).
-LoadedIssue LoadIssue(const std::filesystem::path& directory,
-                      const std::optional<std::string>& folder = std::nullopt);
+// Whether a read may go through a symbolic link as the path's last name.
+enum class LastLink { Follow, Refuse };
 
-// Writes the three files through temporary names and renames them into place. Returns an
-// error message, empty on success.
+LoadedIssue LoadIssue(const std::filesystem::path& directory,
+                      const std::optional<std::string>& folder = std::nullopt,
+                      LastLink links = LastLink::Follow);
+
+// Writes the three files through fresh temporary names (never through a link put in the
+// way) and renames them into place. Returns an error message, empty on success.
 std::string SaveIssue(const std::filesystem::path& directory, const issue::IssueFiles& files);
 
-// Reads a whole regular file; nullopt with a message in error if it cannot.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error);
+// Reads a whole regular file, at most 1 GiB; nullopt with a message in error if it cannot.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& error,
+                                         LastLink links = LastLink::Follow);
 
 }  // namespace issue_tool

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "export/output_file.h"
 #include "tools/issue/issue_view.h"
 #include "tools/issue/script_lexer.h"
 #include "tools/issue/source_tree.h"
@@ -331,11 +332,9 @@ class Unpacker {
     for (const auto& [relative, bytes] : outputs_) {
       const fs::path path = directory_ / relative;
       fs::create_directories(path.parent_path(), ec);
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
-      out.close();
-      if (!out) return fmt::format("{}: cannot write", path.string());
+      if (std::string error = screen_export::WriteFileAtomically(path, bytes); !error.empty()) {
+        return error;
+      }
     }
     return {};
   }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "export/output_file.h"
 #include "pc/dos_names.h"
 #include "tools/issue/commands.h"
 #include "tools/issue/issue_dir.h"
@@ -65,12 +66,10 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
+// Every file of the site goes in under a fresh name and is renamed into place, so a link
+// already in OUT is replaced, never written through.
 std::string WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) return fmt::format("{}: cannot write", path.string());
-  return "";
+  return screen_export::WriteFileAtomically(path, bytes);
 }
 
 fs::path ToolDirectory() {
@@ -156,7 +155,7 @@ std::optional<std::vector<std::string>> PlayerFiles(const fs::path& player, std:
 
 std::string WriteWebSite(const fs::path& issue, const std::optional<std::string>& folder,
                          const fs::path& player, const fs::path& out, std::ostream& report) {
-  const LoadedIssue loaded = LoadIssue(issue, folder);
+  const LoadedIssue loaded = LoadIssue(issue, folder, LastLink::Refuse);
   if (!loaded.Error.empty()) return loaded.Error;
   std::string error;
   const auto player_files = PlayerFiles(player, error);
@@ -174,11 +173,11 @@ std::string WriteWebSite(const fs::path& issue, const std::optional<std::string>
     }
   }
   if (error = PrepareOut(out); !error.empty()) return error;
-  std::error_code ec;
 
   for (const std::string& name : *player_files) {
-    fs::copy_file(player / name, out / name, fs::copy_options::overwrite_existing, ec);
-    if (ec) return fmt::format("{}: cannot write: {}", (out / name).string(), ec.message());
+    const auto bytes = ReadWholeFile(player / name, error);
+    if (!bytes) return error;
+    if (error = WriteBytes(out / name, *bytes); !error.empty()) return error;
   }
   std::string list = "{\"files\": [";
   std::string script = "globalThis.QUENDRAL_ISSUE = {\"files\": {\n";
