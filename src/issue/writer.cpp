@@ -49,10 +49,6 @@ void IssueWriter::SetTableEntry(int record, std::int32_t offset) {
   table_.at(static_cast<std::size_t>(record - 1)) = offset;
 }
 
-void IssueWriter::AppendScriptBytes(std::span<const Byte> bytes) {
-  script_.insert(script_.end(), bytes.begin(), bytes.end());
-}
-
 IssueFiles IssueWriter::Build() const {
   IssueFiles files;
   files.Script = script_;

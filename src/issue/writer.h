@@ -41,14 +41,11 @@ class IssueWriter {
   void RawLabel(std::int32_t record, std::int32_t offset, Byte name_length, std::string_view name);
   // Replaces the table entry of a record (a broken offset, for instance).
   void SetTableEntry(int record, std::int32_t offset);
-  // Bytes appended to the script after the records.
-  void AppendScriptBytes(std::span<const Byte> bytes);
 
   IssueFiles Build() const;
   void WriteTo(const std::filesystem::path& directory) const;
 
   std::int32_t OffsetOf(int record) const { return table_[static_cast<std::size_t>(record - 1)]; }
-  int RecordCount() const { return static_cast<int>(table_.size()); }
 
  private:
   struct PendingLabel {

@@ -35,7 +35,6 @@ void Wait() {
     TakeFrame(FrameReason::KeysExhausted, ExitKeysExhausted);
     HaltAfterFrame(ExitKeysExhausted);
   }
-  ++Kbd().StepsDelivered;
 }
 
 }  // namespace

@@ -34,7 +34,6 @@ struct KeyboardState {
   KeyScript Script;
   std::size_t NextStep = 0;
   LiveKeyboard* Live = nullptr;
-  long StepsDelivered = 0;
 };
 
 // The key-waiting test. May wait (see the delivery rule) and may end a headless run

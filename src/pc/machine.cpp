@@ -13,14 +13,7 @@ int ResetMachine(MachineConfig config) {
     PC.Video.Memory[i + 1] = 0x07;
   }
   PC.Console = ConsoleState{};
-  PC.Keyboard.Head = 0;
-  PC.Keyboard.Count = 0;
-  PC.Keyboard.Mark = false;
-  PC.Keyboard.BreakNoted = false;
-  PC.Keyboard.Script = std::move(config.Keys);
-  PC.Keyboard.NextStep = 0;
-  PC.Keyboard.Live = config.Live;
-  PC.Keyboard.StepsDelivered = 0;
+  PC.Keyboard = KeyboardState{.Script = std::move(config.Keys), .Live = config.Live};
   PC.Printer = PrinterState{};
   PC.Printer.Config = std::move(config.Printer);
   PC.Frames.Count = 0;

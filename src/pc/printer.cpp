@@ -53,7 +53,6 @@ int PrinterWrite(std::span<const Byte> bytes) {
     if (n == 0) return DosDeviceWriteFault;
     done += static_cast<std::size_t>(n);
   }
-  lpt.BytesPrinted += static_cast<long>(done);
   return DosOk;
 }
 

@@ -20,8 +20,6 @@ struct PrinterConfig {
 struct PrinterState {
   PrinterConfig Config;
   int Fd = -1;
-  bool Failed = false;
-  long BytesPrinted = 0;
 };
 
 // Sends bytes to LPT1 in one write; returns 0 or the DOS error number.

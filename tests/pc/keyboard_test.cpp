@@ -62,4 +62,19 @@ TEST_F(KeyboardTest, BreakIsActedOnAtTheNextKeyRead) {
   EXPECT_EQ(RowText(1).substr(0, 2), "^C");
 }
 
+// A run that ends with codes waiting, the mark set and a break noted leaves nothing of
+// them to the next run: the reset gives the keyboard back as at power-on.
+TEST_F(KeyboardTest, ResetLeavesNothingOfTheLastRun) {
+  Reset("A,B,C");
+  EXPECT_EQ(pc::ReadKey(), 'A');
+  pc::ScriptKey ctrl_break;
+  ctrl_break.IsBreak = true;
+  pc::TypeStep({ctrl_break});
+  Reset("D");
+  EXPECT_TRUE(pc::KeyPressed());  // a wait with the mark clear: the frame, then D
+  EXPECT_EQ(pc::PC.Frames.Count, 1);
+  EXPECT_EQ(pc::ReadKey(), 'D');
+  EXPECT_FALSE(pc::KeyPressed());
+}
+
 }  // namespace

@@ -84,10 +84,6 @@ std::string CodePointName(char32_t cp) {
 
 }  // namespace
 
-std::string_view ColourName(int code) {
-  return ColourNames.at(static_cast<std::size_t>(code));
-}
-
 std::string WriteText(std::span<const Byte> bytes, TextForm form) {
   std::string out;
   bool ends_with_line_end = false;

@@ -29,9 +29,6 @@ enum class TextForm {
   Quoted,   // one quoted string on a line of the script: every control byte escaped
 };
 
-// The colour names of codes 0 to 9, in code order.
-std::string_view ColourName(int code);
-
 // Bytes in their written form (without the quotes of a Quoted string).
 std::string WriteText(std::span<const Byte> bytes, TextForm form);
 
