@@ -22,12 +22,6 @@ struct ReaderDeleter {
 };
 using Reader = std::unique_ptr<struct archive, ReaderDeleter>;
 
-// One entry's place: its folder below the top ("" for the top) and its file name.
-struct Place {
-  std::string Folder;
-  std::string Name;
-};
-
 // Splits an entry's path; nullopt for a name that could leave the archive's place.
 std::optional<std::vector<std::string>> SafeComponents(std::string_view path) {
   if (path.empty() || path[0] == '/' || path[0] == '\\') return std::nullopt;

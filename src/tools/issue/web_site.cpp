@@ -215,7 +215,6 @@ int RunWebCommand(const WebArgs& args, std::ostream& out, std::ostream& err) {
   const auto candidates =
       PlayerCandidates(args.Player, ToolDirectory(), fs::path(QUENDRAL_WEB_PLAYER_BUILD_DIR));
   std::optional<fs::path> player;
-  std::string why;
   for (const fs::path& candidate : candidates) {
     std::error_code ec;
     if (!args.Player.empty() || fs::exists(candidate / PlayerFileList, ec)) {
