@@ -1,6 +1,7 @@
 // The rooms of src/ are layers: a file may include its own room and the rooms below it,
 // never one above or beside it. The table of allowed edges is the picture of
-// docs/architecture.md; a new edge is a change of that picture, made here and there.
+// docs/architecture.md; a new edge is a change of that picture, made here and there (a test
+// holds the two together).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,29 @@ TEST(IncludeLayers, TheTableItselfPointsOnlyDownward) {
           << room.Name << " may include " << to << ", which is not below it";
     below.insert(room.Name);
   }
+}
+
+// docs/architecture.md draws the table under "## Arrows", one room a line followed by the
+// rooms it may include; the picture and the table must say the same.
+TEST(IncludeLayers, TheNotesDrawTheTable) {
+  std::ifstream in(fs::path(QUENDRAL_SOURCE_DIR) / "docs" / "architecture.md");
+  ASSERT_TRUE(in.is_open());
+  std::map<std::string, std::set<std::string>> drawn;
+  std::string line;
+  bool in_section = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0) in_section = line == "## Arrows";
+    if (!in_section || line.rfind("    ", 0) != 0) continue;
+    std::istringstream words(line);
+    std::string room;
+    std::string to;
+    words >> room;
+    while (words >> to) drawn[room].insert(to);
+    drawn[room];  // a room that includes nothing
+  }
+  std::map<std::string, std::set<std::string>> table;
+  for (const Room& room : Rooms()) table[room.Name] = room.MayInclude;
+  EXPECT_EQ(drawn, table);
 }
 
 }  // namespace
