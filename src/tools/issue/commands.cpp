@@ -9,6 +9,7 @@
 #include "tools/issue/issue_dir.h"
 #include "tools/issue/show.h"
 #include "tools/issue/source_tree.h"
+#include "tools/issue/text_command.h"
 #include "tools/issue/web_site.h"
 
 namespace issue_tool {
@@ -104,6 +105,8 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   build->add_option("DIR", dir, "The issue directory to write")->required();
   WebArgs web_args;
   CLI::App* web = AddWebCommand(app, web_args);
+  TextArgs text_args;
+  CLI::App* text = AddTextCommand(app, text_args);
   ExportCommands exports(app);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -124,6 +127,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (check->parsed()) return Check(dir, folder, out, err);
   if (unpack->parsed()) return Unpack(dir, folder, src, out, err);
   if (web->parsed()) return RunWebCommand(web_args, out, err);
+  if (text->parsed()) return RunTextCommand(text_args, out, err);
   return Build(src, dir, out, err);
 }
 

@@ -15,6 +15,7 @@
 #include "pc/cp437.h"
 #include "tools/issue/commands.h"
 #include "tools/issue/issue_dir.h"
+#include "tools/issue/issue_text.h"
 #include "tools/issue/reading.h"
 #include "tools/issue/show.h"
 
@@ -62,22 +63,11 @@ screen_export::ExportPlan PlanExport(const IssueView& view, const std::string& t
                                      std::optional<int> record, std::string& error) {
   screen_export::ExportPlan plan;
   plan.Title = title;
-  // A record's names: the labels whose jump shows it (an issue puts its labels on marks
-  // before what they lead to), then the labels placed on it.
-  std::map<int, std::vector<std::string>> leading;
-  for (const LabelView& label : view.Labels()) {
-    const auto shown = ShownAfterJump(view, label.Name());
-    if (const int* at = std::get_if<int>(&shown)) {
-      if (view.Find(label.Name()) == &label) leading[*at].push_back(GlyphText(label.Entry.Name));
-    }
+  const IssueWords words = ReadIssueWords(view);
+  if (!record) {
+    for (const ContentsWords& c : words.Contents)
+      plan.Contents.push_back({c.Key, c.Label, c.Record, c.Shows, c.Title});
   }
-  auto names_of = [&](int number) {
-    std::vector<std::string> names = leading[number];
-    for (const LabelView& label : view.Labels()) {
-      if (label.Entry.Record == number) names.push_back(GlyphText(label.Entry.Name));
-    }
-    return names;
-  };
   std::vector<Byte> list_frame;
   for (const RecordView& r : view.Records()) {
     ExportItem item;
@@ -117,7 +107,23 @@ screen_export::ExportPlan PlanExport(const IssueView& view, const std::string& t
         continue;
     }
     if (record && *record != r.Number) continue;
-    item.Labels = names_of(r.Number);
+    if (const RecordWords* w = words.Find(r.Number)) {
+      item.Labels = w->Labels;
+      switch (w->Kind) {
+        case WordsKind::Article:
+          item.Title = w->Title;
+          item.Words = w->Pages;
+          break;
+        case WordsKind::Text:
+          item.Title = w->Title;
+          item.Words = {w->Lines};
+          break;
+        case WordsKind::Picture:
+        case WordsKind::Menu:
+          item.Alt = w->Title;
+          break;
+      }
+    }
     // A record whose data the script does not hold whole is played as the reader plays it
     // (it reports the failed read); a screen is drawn from what there is.
     if (!complete && item.Kind == ItemKind::Screen && record) {

@@ -1,0 +1,346 @@
+// Reading an issue's words; see issue_text.h.
+#include "tools/issue/issue_text.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "issue/record_rules.h"
+#include "pc/cp437.h"
+#include "tools/issue/reading.h"
+
+namespace issue_tool {
+namespace {
+
+constexpr std::size_t TitleWords = 8;  // a picture's title: its first words
+
+std::string Glyphs(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) text += pc::Cp437GlyphUtf8(static_cast<Byte>(c));
+  return text;
+}
+
+void TrimRight(std::string& text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+
+bool HoldsSomething(std::string_view line) {
+  return line.find_first_not_of(' ') != std::string_view::npos;
+}
+
+std::string FirstLineWithSomething(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (HoldsSomething(line)) return std::string(line.substr(line.find_first_not_of(' ')));
+  }
+  return "";
+}
+
+// A line of an article as the reader shows it whole: colour codes out, a TAB as three
+// spaces, trailing blanks dropped.
+std::string ArticleLine(std::span<const Byte> line) {
+  std::string text;
+  issue::ForEachColourPiece(line, [&](const issue::ColourPiece& piece) {
+    if (piece.What == issue::ColourPiece::Kind::Character) {
+      text += pc::Cp437GlyphUtf8(piece.Character);
+    } else if (piece.What == issue::ColourPiece::Kind::Tab) {
+      text += "   ";
+    }
+  });
+  TrimRight(text);
+  return text;
+}
+
+// The pages of an article as the list viewer pages them: 21 lines a page, a next page while
+// the text goes on behind the page shown.
+std::vector<std::vector<std::string>> ArticlePages(std::span<const Byte> text) {
+  std::vector<std::vector<std::string>> pages;
+  issue::TextReader reader{text, 0};
+  pc::String255 line;
+  do {
+    std::vector<std::string>& page = pages.emplace_back();
+    for (std::size_t k = 0; k < ArticlePageLines && !issue::TextAtEnd(reader); ++k) {
+      issue::ReadTextLine(reader, line);
+      page.push_back(ArticleLine(line.Bytes()));
+    }
+  } while (!issue::TextAtEnd(reader));
+  return pages;
+}
+
+// A text record's bytes as the console places them on an endless screen: 13 to column 1,
+// 10 a row down, 8 a column left, 7 a bell, every other byte its glyph, a row of 80 columns.
+std::vector<std::string> WrittenText(std::span<const Byte> data) {
+  std::vector<std::vector<std::string>> rows(1);
+  std::size_t column = 0;
+  std::size_t row = 0;
+  for (const Byte b : data) {
+    switch (b) {
+      case 7:
+        break;
+      case 8:
+        if (column > 0) --column;
+        break;
+      case 13:
+        column = 0;
+        break;
+      case 10:
+        rows.resize(std::max(rows.size(), ++row + 1));
+        break;
+      default:
+        if (column == static_cast<std::size_t>(pc::ScreenColumns)) {
+          column = 0;
+          rows.resize(std::max(rows.size(), ++row + 1));
+        }
+        if (rows[row].size() <= column) rows[row].resize(column + 1, " ");
+        rows[row][column++] = pc::Cp437GlyphUtf8(b);
+    }
+  }
+  std::vector<std::string> lines;
+  for (const auto& cells : rows) {
+    std::string line;
+    for (const std::string& cell : cells) line += cell;
+    TrimRight(line);
+    lines.push_back(std::move(line));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// The reader's record after a jump to name: the label's record + 1, or 2 without the label.
+int JumpTarget(const IssueView& view, const std::string& name) {
+  const LabelView* label = view.Find(name);
+  return (label != nullptr ? label->Entry.Record : 1) + 1;
+}
+
+void NoteMissingLabel(const IssueView& view, RecordWords& words, const std::string& name,
+                      std::string_view what) {
+  if (view.Find(name) == nullptr) {
+    words.Problems.push_back(
+        fmt::format("{} jumps to the label {}, which the issue does not have (the reader goes "
+                    "on at record 2)",
+                    what, Glyphs(name)));
+  }
+}
+
+RecordWords Read(const IssueView& view, const RecordView& r) {
+  RecordWords words;
+  words.Record = r.Number;
+  for (const LabelView& label : view.Labels()) {
+    if (label.Entry.Record == r.Number) words.Labels.push_back(Glyphs(label.Entry.Name));
+  }
+  if (!r.HeaderInFile) {
+    words.Problems.push_back("its header lies outside QUENDRAL.DAT (runtime error 100)");
+  } else if (r.OverBuffer) {
+    words.Problems.push_back(
+        fmt::format("a data length of {} is more than the record buffer holds (runtime error "
+                    "201)",
+                    r.DeclaredLength));
+  } else if (!r.Complete()) {
+    words.Problems.push_back("its data runs past the end of QUENDRAL.DAT (runtime error 100)");
+  }
+  switch (r.Opcode) {
+    case issue::OpShowScreen:
+    case issue::OpSetHelpScreen:
+    case issue::OpSetListFrame:
+      words.Kind = WordsKind::Picture;
+      words.What = r.Opcode == issue::OpShowScreen      ? "screen"
+                   : r.Opcode == issue::OpSetHelpScreen ? "help screen"
+                                                        : "list frame";
+      words.Lines = ScreenText(r.Data);
+      words.Title = PictureWords(words.Lines);
+      break;
+    case issue::OpShowText:
+      words.Kind = WordsKind::Text;
+      words.What = "text";
+      words.Lines = WrittenText(r.Data);
+      words.Title = FirstLineWithSomething(words.Lines);
+      break;
+    case issue::OpMenu: {
+      words.Kind = WordsKind::Menu;
+      words.What = "menu";
+      const MenuView menu = DecodeMenu(r);
+      if (menu.HasPicture) words.Lines = ScreenText(menu.Picture);
+      words.Title = PictureWords(words.Lines);
+      for (const MenuChoice& choice : menu.Choices) {
+        words.Choices.push_back(
+            {pc::Cp437GlyphUtf8(choice.Key), Glyphs(choice.Label), JumpTarget(view, choice.Label)});
+        NoteMissingLabel(view, words, choice.Label, fmt::format("menu line {}", choice.Line));
+      }
+      break;
+    }
+    case issue::OpList: {
+      words.Kind = WordsKind::Article;
+      words.What = "article";
+      const ListView list = DecodeList(r);
+      words.Pages = ArticlePages(list.Text);
+      for (const auto& page : words.Pages) {
+        if (words.Title.empty()) words.Title = FirstLineWithSomething(page);
+      }
+      words.Return = Glyphs(list.ReturnLabel);
+      NoteMissingLabel(view, words, list.ReturnLabel, "its return label");
+      break;
+    }
+    case issue::OpGoto:
+      words.What = "goto";
+      NoteMissingLabel(view, words, DecodeGoto(r), "it");
+      break;
+    default:
+      words.What = OpcodeName(r.Opcode);
+  }
+  return words;
+}
+
+// Where play goes from record r, in the order a reader takes the ways: a menu's choices in
+// their order, a goto's label, an article's return label, else the next record.
+std::vector<std::int64_t> NextRecords(const IssueView& view, const RecordView& r) {
+  switch (r.Opcode) {
+    case issue::OpQuit:
+    case issue::OpQuitAlt:
+      return {};
+    case issue::OpGoto:
+      return {JumpTarget(view, DecodeGoto(r))};
+    case issue::OpList:
+      return {JumpTarget(view, DecodeList(r).ReturnLabel)};
+    case issue::OpMenu: {
+      std::vector<std::int64_t> next;
+      for (const MenuChoice& choice : DecodeMenu(r).Choices)
+        next.push_back(JumpTarget(view, choice.Label));
+      return next;
+    }
+    default:
+      return {r.Number + 1};
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ScreenText(std::span<const Byte> screen) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= pc::ScreenRows; ++row) {
+    std::string text;
+    for (int column = 1; column <= pc::ScreenColumns; ++column) {
+      const auto offset = static_cast<std::size_t>(pc::CellOffset(column, row));
+      text += pc::Cp437GlyphUtf8(offset < screen.size() ? screen[offset] : Byte{0});
+    }
+    TrimRight(text);
+    if (!text.empty()) rows.push_back(std::move(text));
+  }
+  return rows;
+}
+
+std::string PictureWords(const std::vector<std::string>& rows) {
+  std::string words;
+  for (const std::string& row : rows) {
+    std::string plain;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const auto lead = static_cast<unsigned char>(row[i]);
+      const auto second = i + 2 < row.size() ? static_cast<unsigned char>(row[i + 1]) : 0;
+      const auto third = i + 2 < row.size() ? static_cast<unsigned char>(row[i + 2]) : 0;
+      // U+2500 to U+25A0: box drawing, blocks, shades and the square.
+      if (lead == 0xE2 && (second == 0x94 || second == 0x95 || (second == 0x96 && third <= 0xA0))) {
+        plain += ' ';
+        i += 2;
+      } else {
+        plain += row[i];
+      }
+    }
+    std::size_t at = 0;
+    while ((at = plain.find_first_not_of(' ', at)) != std::string::npos) {
+      const std::size_t end = std::min(plain.find(' ', at), plain.size());
+      words += (words.empty() ? "" : " ") + plain.substr(at, end - at);
+      at = end;
+    }
+  }
+  return words;
+}
+
+const RecordWords* IssueWords::Find(int record) const {
+  for (const RecordWords& r : Records) {
+    if (r.Record == record) return &r;
+  }
+  return nullptr;
+}
+
+IssueWords ReadIssueWords(const IssueView& view) {
+  IssueWords words;
+  for (const RecordView& r : view.Records()) {
+    RecordWords record = Read(view, r);
+    for (const std::string& problem : record.Problems)
+      words.Problems.push_back(fmt::format("record {}: {}", r.Number, problem));
+    const bool content = r.Opcode == issue::OpShowScreen || r.Opcode == issue::OpSetHelpScreen ||
+                         r.Opcode == issue::OpSetListFrame || r.Opcode == issue::OpShowText ||
+                         r.Opcode == issue::OpMenu || r.Opcode == issue::OpList;
+    if (content) words.Records.push_back(std::move(record));
+  }
+  // A record's labels: those whose jump shows it (an issue puts its labels on marks before
+  // what they lead to), then those placed on it.
+  std::map<int, std::vector<std::string>> leading;
+  for (const LabelView& label : view.Labels()) {
+    if (view.Find(label.Name()) != &label) continue;  // a jump finds the first of a name
+    const auto shown = ShownAfterJump(view, label.Name());
+    if (const int* at = std::get_if<int>(&shown)) {
+      leading[*at].push_back(Glyphs(label.Entry.Name));
+    }
+  }
+  for (RecordWords& r : words.Records) {
+    std::vector<std::string>& names = leading[r.Record];
+    for (std::string& name : r.Labels) {
+      if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(std::move(name));
+    }
+    r.Labels = std::move(names);
+  }
+
+  // The contents: the choices of the menu the main menu label leads to (Home runs the
+  // label's own record).
+  if (const LabelView* main = view.Find(MainMenuLabel)) {
+    const auto shown = ShownFrom(view, main->Entry.Record);
+    const RecordWords* menu =
+        std::holds_alternative<int>(shown) ? words.Find(std::get<int>(shown)) : nullptr;
+    if (menu != nullptr && menu->Kind == WordsKind::Menu) {
+      for (const ChoiceWords& choice : menu->Choices) {
+        ContentsWords entry{choice.Key, choice.Label, choice.Record, 0, ""};
+        const auto target = ShownFrom(view, choice.Record);
+        if (const int* at = std::get_if<int>(&target)) {
+          entry.Shows = *at;
+          if (const RecordWords* r = words.Find(*at)) {
+            entry.Title = r->Title;
+            if (r->Kind == WordsKind::Picture || r->Kind == WordsKind::Menu) {
+              std::size_t spaces = 0;
+              for (std::size_t i = 0; i < entry.Title.size(); ++i) {
+                if (entry.Title[i] == ' ' && ++spaces == TitleWords) {
+                  entry.Title.resize(i);
+                  break;
+                }
+              }
+            }
+          }
+        }
+        words.Contents.push_back(std::move(entry));
+      }
+    }
+  }
+
+  // Reading order: from record 1, each way in turn, depth first; then what play never meets.
+  std::set<std::int64_t> met;
+  std::set<int> listed;
+  std::vector<std::int64_t> ahead = {1};
+  while (!ahead.empty()) {
+    const std::int64_t at = ahead.back();
+    ahead.pop_back();
+    const RecordView* r = view.Record(at);
+    if (r == nullptr || !met.insert(at).second) continue;
+    if (words.Find(r->Number) != nullptr && listed.insert(r->Number).second)
+      words.ReadingOrder.push_back(r->Number);
+    if (!r->HeaderInFile) continue;
+    const std::vector<std::int64_t> next = NextRecords(view, *r);
+    ahead.insert(ahead.end(), next.rbegin(), next.rend());
+  }
+  for (const RecordWords& r : words.Records) {
+    if (listed.insert(r.Record).second) words.ReadingOrder.push_back(r.Record);
+  }
+  return words;
+}
+
+}  // namespace issue_tool
