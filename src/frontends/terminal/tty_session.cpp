@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "pc/created_files.h"
+#include "pc/file_size_signal.h"
 #include "pc/keyboard.h"
 #include "pc/program.h"
 
@@ -171,12 +172,36 @@ void Install(int signal_number, void (*handler)(int), int flags, struct sigactio
   sigaction(signal_number, &action, old);
 }
 
+// SIGXFSZ: a write of this run past the file size limit (the snapshot file, the printer)
+// returns, so the write fails with EFBIG and is reported; one sent from outside ends the
+// process as a fault does.
+void OnFileSize(int signal_number, siginfo_t* info, void* /*context*/) {
+  if (info != nullptr && pc::IsFileSizeLimitSignal(*info)) return;
+  struct sigaction original {};
+  original.sa_handler = SIG_DFL;
+  sigemptyset(&original.sa_mask);
+  sigaction(signal_number, &original, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+  OnFatal(signal_number);
+}
+
 // Puts OnFatal on a signal whose default ends the process, unless it is ignored.
 void InstallFatal(int signal_number) {
   const auto at = static_cast<std::size_t>(signal_number);
   struct sigaction now {};
   if (sigaction(signal_number, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) return;
-  Install(signal_number, OnFatal, SA_RESETHAND, &session.OldFatal[at]);
+  if (signal_number == SIGXFSZ) {
+    struct sigaction action {};
+    action.sa_sigaction = OnFileSize;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, &session.OldFatal[at]);
+  } else {
+    Install(signal_number, OnFatal, SA_RESETHAND, &session.OldFatal[at]);
+  }
   session.FatalInstalled[at] = true;
 }
 

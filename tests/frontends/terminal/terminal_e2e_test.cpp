@@ -414,6 +414,16 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"ABRT", SIGABRT, false}),
     [](const testing::TestParamInfo<SignalCase>& param) { return std::string(param.param.Name); });
 
+TEST_F(TerminalRun, ASnapshotFilePastTheFileSizeLimitEndsWithAMessageNotASignal) {
+  Setup setup;
+  setup.Shell = "ulimit -f 8;";  // 4 KiB: less than one frame
+  Start(ReadingIssue(), setup);
+  EXPECT_EQ(WaitForExit(), 74);
+  ExpectTerminalRestored();
+  EXPECT_NE(ReadFile(dir_ / "stderr.txt").find("frames.jsonl"), std::string::npos)
+      << ReadFile(dir_ / "stderr.txt");
+}
+
 TEST_F(TerminalRun, ALinkPutInPlaceOfATemporaryFileIsNotRemoved) {
   Start(ReadingIssue());
   ExpectShows(1);
