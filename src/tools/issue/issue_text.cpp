@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "issue/play_flow.h"
 #include "issue/record_rules.h"
 #include "pc/cp437.h"
 #include "tools/issue/reading.h"
@@ -191,26 +192,15 @@ RecordWords Read(const IssueView& view, const RecordView& r) {
   return words;
 }
 
-// Where play goes from record r, in the order a reader takes the ways: a menu's choices in
-// their order, a goto's label, an article's return label, else the next record.
+// Where play goes from record r, in the order a reader takes the ways (the reader's own
+// next steps, without the Home key: a menu's lines in their order, a goto's label, an
+// article's return label, else the next record).
 std::vector<std::int64_t> NextRecords(const IssueView& view, const RecordView& r) {
-  switch (r.Opcode) {
-    case issue::OpQuit:
-    case issue::OpQuitAlt:
-      return {};
-    case issue::OpGoto:
-      return {JumpTarget(view, DecodeGoto(r))};
-    case issue::OpList:
-      return {JumpTarget(view, DecodeList(r).ReturnLabel)};
-    case issue::OpMenu: {
-      std::vector<std::int64_t> next;
-      for (const MenuChoice& choice : DecodeMenu(r).Choices)
-        next.push_back(JumpTarget(view, choice.Label));
-      return next;
-    }
-    default:
-      return {r.Number + 1};
+  std::vector<std::int64_t> next;
+  for (const issue::FlowStep& step : issue::NextSteps(view, r)) {
+    if (step.Why != issue::FlowStep::Cause::HomeKey) next.push_back(step.To);
   }
+  return next;
 }
 
 }  // namespace
