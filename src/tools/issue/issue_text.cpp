@@ -238,7 +238,8 @@ std::string PictureWords(const std::vector<std::string>& rows) {
     std::size_t at = 0;
     while ((at = plain.find_first_not_of(' ', at)) != std::string::npos) {
       const std::size_t end = std::min(plain.find(' ', at), plain.size());
-      words += (words.empty() ? "" : " ") + plain.substr(at, end - at);
+      if (!words.empty()) words += ' ';
+      words.append(plain, at, end - at);
       at = end;
     }
   }
