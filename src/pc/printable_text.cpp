@@ -46,4 +46,53 @@ std::string PrintableText(std::string_view s) {
   return out;
 }
 
+std::string PrintableLines(std::string_view s) {
+  std::string out;
+  while (true) {
+    const std::size_t end = s.find('\n');
+    out += PrintableText(s.substr(0, end));
+    if (end == std::string_view::npos) return out;
+    out += '\n';
+    s.remove_prefix(end + 1);
+  }
+}
+
+PrintableStream::PrintableStream(std::ostream& target) : std::ostream(nullptr), buffer_(target) {
+  rdbuf(&buffer_);
+}
+
+PrintableStream::~PrintableStream() {
+  buffer_.Flush();
+}
+
+void PrintableStream::LineBuffer::Flush() {
+  if (!line_.empty()) target_ << PrintableText(line_);
+  line_.clear();
+  target_.flush();
+}
+
+PrintableStream::LineBuffer::int_type PrintableStream::LineBuffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  const char ch = traits_type::to_char_type(c);
+  xsputn(&ch, 1);
+  return c;
+}
+
+std::streamsize PrintableStream::LineBuffer::xsputn(const char* s, std::streamsize n) {
+  std::string_view rest(s, static_cast<std::size_t>(n));
+  for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+    line_ += rest.substr(0, end);
+    target_ << PrintableText(line_) << '\n';
+    line_.clear();
+    rest.remove_prefix(end + 1);
+  }
+  line_ += rest;
+  return n;
+}
+
+int PrintableStream::LineBuffer::sync() {
+  Flush();
+  return target_ ? 0 : -1;
+}
+
 }  // namespace pc

@@ -33,7 +33,7 @@ namespace {
 constexpr int ExitUsage = 64;
 
 int UsageFailure(const std::string& message) {
-  std::fprintf(stderr, "quendral: %s\n", pc::PrintableText(message).c_str());
+  std::fprintf(stderr, "quendral: %s\n", pc::PrintableLines(message).c_str());
   std::fprintf(stderr, "Try 'quendral --help' for more information.\n");
   return ExitUsage;
 }
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     archive_options.UnpackedLimitBytes = options.MaxUnpackedMib << 20;
     auto opened = issue_archive::OpenIssueArchive(options.Issue, archive_options);
     if (auto* error = std::get_if<issue_archive::ArchiveError>(&opened)) {
-      std::fprintf(stderr, "quendral: --issue: %s\n", pc::PrintableText(error->Message).c_str());
+      std::fprintf(stderr, "quendral: --issue: %s\n", pc::PrintableLines(error->Message).c_str());
       return ExitUsage;
     }
     config.IssueVolume = std::get<issue_archive::ArchiveIssue>(opened).Volume;

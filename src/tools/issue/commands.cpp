@@ -1,9 +1,13 @@
 // Wiring the subcommands to the library; see commands.h.
 #include "tools/issue/commands.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <iostream>
 
+#include "pc/printable_text.h"
 #include "tools/issue/check.h"
 #include "tools/issue/export_command.h"
 #include "tools/issue/issue_dir.h"
@@ -73,15 +77,10 @@ int Build(const std::string& source, const std::string& directory, std::ostream&
   return ExitOk;
 }
 
-}  // namespace
-
-void AddFolderOption(CLI::App* app, std::optional<std::string>& folder) {
-  app->add_option("--folder", folder,
-                  "The issue's folder, in an archive that holds several (as the reader's "
-                  "--folder)");
-}
-
-int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// The subcommands; out and err reach the user through the printable-text rule, progress
+// (a terminal's own stream, or null) is for the export's progress line.
+int RunCommands(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                std::ostream* progress) {
   CLI::App app("quendral-issue: look into, check, unpack, build and export issues of the reader",
                "quendral-issue");
   app.require_subcommand(1);
@@ -122,13 +121,29 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     app.exit(e, out, err);
     return ExitUsage;
   }
-  if (const auto status = exports.Run(out, err)) return *status;
+  if (const auto status = exports.Run(out, err, progress)) return *status;
   if (show->parsed()) return Show(dir, folder, out, err);
   if (check->parsed()) return Check(dir, folder, out, err);
   if (unpack->parsed()) return Unpack(dir, folder, src, out, err);
   if (web->parsed()) return RunWebCommand(web_args, out, err);
   if (text->parsed()) return RunTextCommand(text_args, out, err);
   return Build(src, dir, out, err);
+}
+
+}  // namespace
+
+void AddFolderOption(CLI::App* app, std::optional<std::string>& folder) {
+  app->add_option("--folder", folder,
+                  "The issue's folder, in an archive that holds several (as the reader's "
+                  "--folder)");
+}
+
+int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // A progress line only for a person watching a terminal.
+  std::ostream* progress = &err == &std::cerr && isatty(STDERR_FILENO) == 1 ? &err : nullptr;
+  pc::PrintableStream printable_out(out);
+  pc::PrintableStream printable_err(err);
+  return RunCommands(args, printable_out, printable_err, progress);
 }
 
 }  // namespace issue_tool

@@ -2,11 +2,9 @@
 #include "tools/issue/export_command.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
-#include <iostream>
 #include <map>
 
 #include "export/html_writer.h"
@@ -199,8 +197,9 @@ ExportCommands::ExportCommands(CLI::App& app) {
                     "Attribute bit 7 is a bright background (default for a screen file: blink)");
 }
 
-std::optional<int> ExportCommands::Run(std::ostream& out, std::ostream& err) const {
-  if (export_->parsed()) return Export(out, err);
+std::optional<int> ExportCommands::Run(std::ostream& out, std::ostream& err,
+                                       std::ostream* progress) const {
+  if (export_->parsed()) return Export(out, err, progress);
   if (render_->parsed()) return Render(out, err);
   return std::nullopt;
 }
@@ -217,7 +216,7 @@ screen_export::RenderOptions ExportCommands::Look() const {
   return options;
 }
 
-int ExportCommands::Export(std::ostream& out, std::ostream& err) const {
+int ExportCommands::Export(std::ostream& out, std::ostream& err, std::ostream* progress) const {
   const LoadedIssue loaded = LoadIssue(source_, folder_);
   if (!loaded.Error.empty()) {
     err << "quendral-issue: " << loaded.Error << "\n";
@@ -250,16 +249,14 @@ int ExportCommands::Export(std::ostream& out, std::ostream& err) const {
   options.Render = Look();
   options.Png = png_ || !html_;
   options.Html = html_ || !png_;
-  // A progress line only for a person watching a terminal.
-  const bool show_progress = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
-  screen_export::ExportProgress progress;
-  if (show_progress) {
-    progress = [&err](std::size_t done, std::size_t total) {
-      err << fmt::format("\rexporting record {} of {}", done, total) << std::flush;
+  screen_export::ExportProgress count;
+  if (progress != nullptr) {
+    count = [progress](std::size_t done, std::size_t total) {
+      *progress << fmt::format("\rexporting record {} of {}", done, total) << std::flush;
     };
   }
-  const screen_export::ExportResult result = ExportIssue(plan, target_, options, progress);
-  if (show_progress && !plan.Items.empty()) err << "\n";
+  const screen_export::ExportResult result = ExportIssue(plan, target_, options, count);
+  if (progress != nullptr && !plan.Items.empty()) *progress << "\n";
   for (const std::string& note : result.Notes) err << "quendral-issue: " << note << "\n";
   if (!result.Error.empty()) {
     err << "quendral-issue: " << result.Error << "\n";

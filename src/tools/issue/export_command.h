@@ -29,11 +29,12 @@ class ExportCommands {
  public:
   // Adds the two subcommands to app.
   explicit ExportCommands(CLI::App& app);
-  // Runs the subcommand that was parsed; nullopt when it was neither of them.
-  std::optional<int> Run(std::ostream& out, std::ostream& err) const;
+  // Runs the subcommand that was parsed; nullopt when it was neither of them. progress,
+  // when given, gets a line that counts the records exported (for a terminal).
+  std::optional<int> Run(std::ostream& out, std::ostream& err, std::ostream* progress) const;
 
  private:
-  int Export(std::ostream& out, std::ostream& err) const;
+  int Export(std::ostream& out, std::ostream& err, std::ostream* progress) const;
   int Render(std::ostream& out, std::ostream& err) const;
   screen_export::RenderOptions Look() const;
 
