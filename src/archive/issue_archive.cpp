@@ -47,10 +47,19 @@ std::optional<std::vector<std::string>> SafeComponents(std::string_view path) {
   return parts;
 }
 
+// What an entry costs against the limit besides its data: its name, and its place in the
+// lists kept while reading. So an archive of many entries, or of long names, is refused
+// as early as one of large files.
+constexpr std::uint64_t EntryCostBytes = 256;
+// A refusal names at most this many skipped entries.
+constexpr std::size_t ListedSkippedEntries = 5;
+
 struct Contents {
   std::map<std::string, std::map<std::string, std::vector<pc::Byte>>> Files;  // folder, name
   std::map<std::string, std::set<std::string>> Folders;                       // folder, subfolders
-  std::vector<std::string> Skipped;
+  std::map<std::string, std::map<std::string, int>> Repeats;  // folder, name: more entries
+  std::vector<std::string> Skipped;                           // the first few, printable
+  std::size_t SkippedCount = 0;
 };
 
 bool HoldsIssue(const std::map<std::string, std::vector<pc::Byte>>& files) {
@@ -60,10 +69,53 @@ bool HoldsIssue(const std::map<std::string, std::vector<pc::Byte>>& files) {
   });
 }
 
+void Skip(Contents& contents, std::string_view name, std::string_view why) {
+  if (contents.Skipped.size() < ListedSkippedEntries) {
+    contents.Skipped.push_back(pc::PrintableText(name) + std::string(why));
+  }
+  ++contents.SkippedCount;
+}
+
+// The bytes the archive unpacks to so far, against the limit.
+class Unpacked {
+ public:
+  explicit Unpacked(std::uint64_t limit) : limit_(limit) {}
+  bool Take(std::uint64_t bytes) {
+    if (bytes > limit_ - used_) return false;
+    used_ += bytes;
+    return true;
+  }
+  std::uint64_t Left() const { return limit_ - used_; }
+
+ private:
+  std::uint64_t limit_;
+  std::uint64_t used_ = 0;
+};
+
+enum class DataRead { Done, OverLimit, Damaged };
+
+// Reads the current entry's data, each block counted; into bytes when it is kept.
+DataRead ReadData(const ArchiveLibrary& lib, struct archive* a, archive_entry* entry,
+                  Unpacked& unpacked, std::vector<pc::Byte>* bytes) {
+  if (lib.entry_size_is_set(entry)) {
+    const auto size = static_cast<std::uint64_t>(std::max<la_int64_t>(lib.entry_size(entry), 0));
+    if (size > unpacked.Left()) return DataRead::OverLimit;
+    if (bytes != nullptr) bytes->reserve(static_cast<std::size_t>(size));
+  }
+  std::array<pc::Byte, 65536> block{};
+  while (true) {
+    const la_ssize_t n = lib.read_data(a, block.data(), block.size());
+    if (n == 0) return DataRead::Done;
+    if (n < 0) return DataRead::Damaged;
+    if (!unpacked.Take(static_cast<std::uint64_t>(n))) return DataRead::OverLimit;
+    if (bytes != nullptr) bytes->insert(bytes->end(), block.begin(), block.begin() + n);
+  }
+}
+
 std::optional<ArchiveError> ReadEntries(const ArchiveLibrary& lib, struct archive* a,
                                         const ArchiveOptions& options, const std::string& path,
                                         Contents& contents) {
-  std::uint64_t unpacked = 0;
+  Unpacked unpacked(options.UnpackedLimitBytes);
   const auto limit_error = [&] {
     return ArchiveError{path + ": unpacks to more than " +
                         std::to_string(options.UnpackedLimitBytes >> 20) +
@@ -79,6 +131,7 @@ std::optional<ArchiveError> ReadEntries(const ArchiveLibrary& lib, struct archiv
     }
     const char* raw_name = lib.entry_pathname(entry);
     const std::string name = raw_name ? raw_name : "";
+    if (!unpacked.Take(name.size() + EntryCostBytes)) return limit_error();
     if (lib.entry_is_encrypted(entry)) {
       return ArchiveError{path + ": encrypted entry " + pc::PrintableText(name) +
                           " (not supported)"};
@@ -86,42 +139,64 @@ std::optional<ArchiveError> ReadEntries(const ArchiveLibrary& lib, struct archiv
     const auto type = lib.entry_filetype(entry);
     const auto parts = SafeComponents(name);
     const bool is_link = type == AE_IFLNK || lib.entry_hardlink(entry) != nullptr;
+    std::vector<pc::Byte> bytes;
+    const bool kept =
+        parts && !is_link && type == AE_IFREG && !parts->empty() && parts->size() <= 2;
     if (!parts || is_link) {
-      contents.Skipped.push_back(pc::PrintableText(name) +
-                                 (is_link ? " (a link)" : " (unsafe name)"));
-      lib.read_data_skip(a);
-      continue;
-    }
-    if (type == AE_IFDIR) {
+      Skip(contents, name, is_link ? " (a link)" : " (unsafe name)");
+    } else if (type == AE_IFDIR) {
       if (parts->size() == 1) contents.Folders[""].insert((*parts)[0]);
       if (parts->size() == 2) contents.Folders[(*parts)[0]].insert((*parts)[1]);
-      continue;
+    } else if (kept && parts->size() == 2) {
+      contents.Folders[""].insert((*parts)[0]);
     }
-    if (type != AE_IFREG || parts->empty() || parts->size() > 2) {
-      lib.read_data_skip(a);
-      continue;
-    }
-    if (parts->size() == 2) contents.Folders[""].insert((*parts)[0]);
-    if (lib.entry_size_is_set(entry) &&
-        static_cast<std::uint64_t>(lib.entry_size(entry)) > options.UnpackedLimitBytes - unpacked) {
-      return limit_error();
-    }
-    std::vector<pc::Byte> bytes;
-    std::array<pc::Byte, 65536> block{};
-    while (true) {
-      const la_ssize_t n = lib.read_data(a, block.data(), block.size());
-      if (n == 0) break;
-      if (n < 0) {
+    // What is not kept is read all the same, counted: skipping a compressed entry
+    // unpacks it too.
+    switch (ReadData(lib, a, entry, unpacked, kept ? &bytes : nullptr)) {
+      case DataRead::OverLimit:
+        return limit_error();
+      case DataRead::Damaged:
         return ArchiveError{path + ": damaged entry " + pc::PrintableText(name) + ": " +
                             pc::PrintableText(lib.error_string(a) ? lib.error_string(a) : "?")};
-      }
-      unpacked += static_cast<std::uint64_t>(n);
-      if (unpacked > options.UnpackedLimitBytes) return limit_error();
-      bytes.insert(bytes.end(), block.begin(), block.begin() + n);
+      case DataRead::Done:
+        break;
     }
+    if (!kept) continue;
     const std::string folder = parts->size() == 2 ? (*parts)[0] : "";
-    contents.Files[folder][parts->back()] = std::move(bytes);
+    auto& files = contents.Files[folder];
+    if (files.contains(parts->back())) ++contents.Repeats[folder][parts->back()];
+    files[parts->back()] = std::move(bytes);  // the last of several entries of one name wins
   }
+}
+
+// Warnings about the chosen folder's names: a name that several entries hold, and names
+// that differ only in case, with the one the reader plays.
+std::vector<std::string> NameNotes(const Contents& contents, const std::string& folder) {
+  std::vector<std::string> notes;
+  if (const auto repeats = contents.Repeats.find(folder); repeats != contents.Repeats.end()) {
+    for (const auto& [name, more] : repeats->second) {
+      notes.push_back(pc::PrintableText(name) + ": the archive holds " + std::to_string(more + 1) +
+                      " entries of this name; the last one is played");
+    }
+  }
+  const auto files = contents.Files.find(folder);
+  if (files == contents.Files.end()) return notes;
+  std::map<std::string, std::vector<std::string>> spellings;  // folded name, names in order
+  for (const auto& [name, bytes] : files->second) {
+    std::string folded = name;
+    std::transform(folded.begin(), folded.end(), folded.begin(), pc::FoldDosCase);
+    spellings[folded].push_back(name);
+  }
+  for (const auto& [folded, names] : spellings) {
+    if (names.size() < 2) continue;
+    std::string note;
+    for (const auto& name : names) note += (note.empty() ? "" : ", ") + pc::PrintableText(name);
+    notes.push_back(note +
+                    ": names that differ only in case; the one spelled as the program asks "
+                    "plays, otherwise " +
+                    pc::PrintableText(names.front()));
+  }
+  return notes;
 }
 
 }  // namespace
@@ -174,6 +249,10 @@ std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& pat
                           std::string(IssueFileNames[2]) +
                           " in the top folder or one folder below it)";
     for (const auto& skipped : contents.Skipped) message += "\n  skipped: " + skipped;
+    if (contents.SkippedCount > contents.Skipped.size()) {
+      message += "\n  and " + std::to_string(contents.SkippedCount - contents.Skipped.size()) +
+                 " more skipped";
+    }
     return ArchiveError{message};
   } else {
     std::string message = path + ": several issues; choose one with --folder NAME:";
@@ -184,12 +263,13 @@ std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& pat
     return ArchiveError{message};
   }
 
+  std::vector<std::string> notes = NameNotes(contents, chosen);
   auto volume = std::make_shared<pc::MemoryVolume>();
   for (auto& [name, bytes] : contents.Files[chosen]) volume->AddFile(name, std::move(bytes));
   for (const auto& sub : contents.Folders[chosen]) {
     if (!volume->FileBytes(sub)) volume->AddDirectory(sub);
   }
-  return ArchiveIssue{std::move(volume), chosen};
+  return ArchiveIssue{std::move(volume), chosen, std::move(notes)};
 }
 
 }  // namespace issue_archive

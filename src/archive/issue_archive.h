@@ -5,9 +5,16 @@
 //
 // Refused, with a message: what is no archive, a damaged or truncated archive, an
 // encrypted entry, an archive that holds no issue or several (unless a folder is named),
-// and one whose entries unpack to more than the limit (counted while reading, so a
-// bomb stops early). Entry names with "..", absolute paths, drive letters, and links are
-// skipped, and named in the message when the issue then lacks a file.
+// and one whose entries unpack to more than the limit. Every entry counts against the
+// limit while it is read, so a bomb stops early: its data (also of an entry that is not
+// kept, such as one two folders down), its name, and a fixed cost for its place. Entry
+// names with "..", absolute paths, drive letters, and links are skipped, and the first few
+// are named in the message when the issue then lacks a file.
+//
+// A name that several entries of one folder hold: the last entry wins, as when the archive
+// is unpacked. Names that differ only in case are all kept; the reader's lookup plays the
+// one spelled exactly as the program asks, otherwise the first in byte order (capitals
+// before small letters). Both cases are noted, for `quendral-issue check` to warn.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +37,8 @@ struct ArchiveOptions {
 
 struct ArchiveIssue {
   std::shared_ptr<pc::MemoryVolume> Volume;
-  std::string Folder;  // "" for the top folder
+  std::string Folder;              // "" for the top folder
+  std::vector<std::string> Notes;  // repeated names and case variants in the folder, printable
 };
 
 struct ArchiveError {

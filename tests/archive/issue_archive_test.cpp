@@ -6,8 +6,12 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "issue/writer.h"
 #include "support/fixture.h"
@@ -346,6 +350,147 @@ TEST(IssueArchive, TheReaderRefusesBadArchivesWithStatus64) {
                 {(dir / "ok.tgz").string(), "--max-unpacked-mib", "0", "--headless", "--keys", "A"})
                 .ExitCode,
             64);
+}
+
+// Archives that stay under the limit only if names, entries and skipped data count.
+struct LimitCase {
+  const char* Name;
+  std::vector<Entry> Extra;  // beside a good issue at the top
+};
+
+std::vector<LimitCase> LimitCases() {
+  std::vector<Entry> long_names;
+  for (int k = 0; k < 64; ++k) {
+    long_names.push_back({"D" + std::to_string(k) + std::string(32000, 'x'), "", Entry::Directory});
+  }
+  std::vector<Entry> many;
+  for (int k = 0; k < 5000; ++k) many.push_back({"d" + std::to_string(k), "", Entry::Directory});
+  return {{"long folder names", long_names},
+          {"many entries", many},
+          {"an entry two folders down", {{"A/B/BIG", std::string(2u << 20, '\0')}}},
+          {"a link with data",
+           {{"LINK", "/etc/passwd", Entry::Symlink}, {"A/B/C/D", std::string(2u << 20, 'y')}}}};
+}
+
+TEST(IssueArchive, NamesEntriesAndSkippedDataCountAgainstTheLimit) {
+  for (const LimitCase& c : LimitCases()) {
+    TempDir dir;
+    std::vector<Entry> entries = IssueEntries("");
+    entries.insert(entries.end(), c.Extra.begin(), c.Extra.end());
+    WriteArchive(dir / "a.tar.xz", "pax", "xz", entries);
+    issue_archive::ArchiveOptions options;
+    options.UnpackedLimitBytes = 1u << 20;
+    const auto opened = issue_archive::OpenIssueArchive((dir / "a.tar.xz").string(), options);
+    ASSERT_TRUE(std::holds_alternative<issue_archive::ArchiveError>(opened)) << c.Name;
+    EXPECT_NE(
+        std::get<issue_archive::ArchiveError>(opened).Message.find("unpacks to more than 1 MiB"),
+        std::string::npos)
+        << c.Name;
+    options.UnpackedLimitBytes = 8u << 20;
+    EXPECT_TRUE(std::holds_alternative<issue_archive::ArchiveIssue>(
+        issue_archive::OpenIssueArchive((dir / "a.tar.xz").string(), options)))
+        << c.Name;
+  }
+}
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long StatusKib(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field + ":")) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+struct Opening {
+  bool Refused = false;
+  long GrowthMib = -1;  // how far the resident memory grew
+};
+
+// Opens the archive in a child process, which measures its own peak memory.
+Opening OpenInChild(const fs::path& archive, std::uint64_t limit_bytes) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_fds[0]);
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak is counted from here on
+    const long before = StatusKib("VmRSS");
+    issue_archive::ArchiveOptions options;
+    options.UnpackedLimitBytes = limit_bytes;
+    Opening opening;
+    opening.Refused = std::holds_alternative<issue_archive::ArchiveError>(
+        issue_archive::OpenIssueArchive(archive.string(), options));
+    opening.GrowthMib = (StatusKib("VmHWM") - before) / 1024;
+    const ssize_t n = write(pipe_fds[1], &opening, sizeof opening);
+    _exit(n == sizeof opening ? 0 : 1);
+  }
+  close(pipe_fds[1]);
+  Opening opening;
+  if (read(pipe_fds[0], &opening, sizeof opening) != sizeof opening) opening = {};
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return opening;
+}
+
+TEST(IssueArchive, RefusingLongNamesAndADeepEntryTakesMemoryNearTheLimit) {
+  if (StatusKib("VmHWM") < 0) GTEST_SKIP() << "no /proc/self/status";
+  TempDir dir;
+  std::vector<Entry> long_names = IssueEntries("");
+  for (int k = 0; k < 2048; ++k) {
+    long_names.push_back({"D" + std::to_string(k) + std::string(32000, 'x'), "", Entry::Directory});
+  }
+  WriteArchive(dir / "names.tgz", "pax", "gzip", long_names);
+  std::vector<Entry> deep = IssueEntries("");
+  deep.push_back({"A/B/BIG", std::string(32u << 20, '\0')});
+  WriteArchive(dir / "deep.tgz", "pax", "gzip", deep);
+  // 64 MiB of names, 32 MiB of data; the limit 8 MiB.
+  for (const char* name : {"names.tgz", "deep.tgz"}) {
+    const Opening opening = OpenInChild(dir / name, 8u << 20);
+    EXPECT_TRUE(opening.Refused) << name;
+    EXPECT_GE(opening.GrowthMib, 0) << name;
+    EXPECT_LT(opening.GrowthMib, 40) << name;
+  }
+}
+
+TEST(IssueArchive, ARefusalNamesAFewSkippedEntries) {
+  TempDir dir;
+  std::vector<Entry> entries;
+  for (int k = 0; k < 50; ++k) entries.push_back({"../x" + std::to_string(k), "bytes"});
+  WriteArchive(dir / "a.tar", "pax", "", entries);
+  const auto opened = issue_archive::OpenIssueArchive((dir / "a.tar").string(), {});
+  ASSERT_TRUE(std::holds_alternative<issue_archive::ArchiveError>(opened));
+  const std::string message = std::get<issue_archive::ArchiveError>(opened).Message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 6) << message;
+  EXPECT_NE(message.find("skipped: ../x4 (unsafe name)\n  and 45 more skipped"), std::string::npos)
+      << message;
+}
+
+TEST(IssueArchive, RepeatedNamesAndCaseVariantsAreNotedAndCheckWarns) {
+  TempDir dir;
+  std::vector<Entry> entries = IssueEntries("");
+  const issue::IssueFiles files = SmallIssue().Build();
+  entries.insert(entries.begin(), {"QUENDRAL.DAT", "an older script"});
+  entries.push_back({"quendral.ndx", "another index"});
+  WriteArchive(dir / "a.tar", "pax", "", entries);
+  const auto opened = issue_archive::OpenIssueArchive((dir / "a.tar").string(), {});
+  ASSERT_TRUE(std::holds_alternative<issue_archive::ArchiveIssue>(opened));
+  EXPECT_EQ(std::get<issue_archive::ArchiveIssue>(opened).Notes,
+            (std::vector<std::string>{
+                "QUENDRAL.DAT: the archive holds 2 entries of this name; the last one is played",
+                "QUENDRAL.NDX, quendral.ndx: names that differ only in case; the one spelled as "
+                "the program asks plays, otherwise QUENDRAL.NDX"}));
+  const auto loaded = issue_tool::LoadIssue(dir / "a.tar");
+  EXPECT_EQ(loaded.Files.Script, files.Script);
+  EXPECT_EQ(loaded.Files.LabelIndex, files.LabelIndex);
+  std::ostringstream out;
+  std::ostringstream err;
+  issue_tool::RunTool({"check", (dir / "a.tar").string()}, out, err);
+  EXPECT_NE(out.str().find("a.tar: warning: QUENDRAL.DAT: the archive holds 2 entries"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("2 warnings"), std::string::npos) << out.str();
 }
 
 }  // namespace

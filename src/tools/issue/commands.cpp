@@ -38,7 +38,11 @@ int Check(const std::string& directory, const std::optional<std::string>& folder
     return ExitProblems;
   }
   const IssueView view(loaded.Files);
-  const std::vector<Problem> problems = CheckIssue(view);
+  std::vector<Problem> problems;
+  for (const std::string& note : loaded.Notes) {
+    problems.push_back(Problem{Severity::Warning, directory, "", note});
+  }
+  for (Problem& p : CheckIssue(view)) problems.push_back(std::move(p));
   for (const Problem& p : problems) out << FormatProblem(p) << "\n";
   out << CheckSummary(view, problems) << "\n";
   return HasErrors(problems) ? ExitProblems : ExitOk;

@@ -95,7 +95,9 @@ LoadedIssue LoadIssueFromArchive(const fs::path& path, const std::optional<std::
     loaded.Error = error->Message;
     return loaded;
   }
-  pc::MemoryVolume& volume = *std::get<issue_archive::ArchiveIssue>(opened).Volume;
+  auto& issue = std::get<issue_archive::ArchiveIssue>(opened);
+  loaded.Notes = std::move(issue.Notes);
+  pc::MemoryVolume& volume = *issue.Volume;
   const std::pair<std::string_view, issue::Bytes*> files[] = {
       {ScriptFileName, &loaded.Files.Script},
       {TableFileName, &loaded.Files.RecordTable},

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "issue/writer.h"
 
@@ -17,7 +18,8 @@ inline constexpr std::string_view IndexFileName = issue::LabelIndexFileName;
 
 struct LoadedIssue {
   issue::IssueFiles Files;
-  std::string Error;  // empty when all three files were read
+  std::string Error;               // empty when all three files were read
+  std::vector<std::string> Notes;  // from an archive: names held twice or in two cases
 };
 
 // The issue in a directory, or in an archive file (read into memory, never unpacked); folder
