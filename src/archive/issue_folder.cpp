@@ -99,7 +99,7 @@ std::variant<ArchiveIssue, ArchiveError> CopyIssueFolder(const std::string& path
       volume->AddFile(std::string(name), std::move(bytes));
     }
   }
-  return ArchiveIssue{std::move(volume), ""};
+  return ArchiveIssue{std::move(volume), "", {}};
 }
 
 }  // namespace issue_archive
