@@ -65,6 +65,10 @@ TEST(CommandLine, WrongOptionsEndWithStatus64AndNameTheOption) {
       {{issue, "--headless", "--keys-file", (dir / "none").string()}, "--keys-file"},
       {{issue, "--headless", "--keys", "A", "--snapshots", (dir / "no/such").string()},
        "--snapshots"},
+      {{issue, "--headless", "--keys", "A", "--max-records", "-1"}, "--max-records"},
+      {{issue, "--headless", "--keys", "A", "--max-records=many"}, "--max-records"},
+      {{issue, "--headless", "--keys", "A", "--max-records"}, "--max-records"},
+      {{issue, "--headless", "--keys-file", dir.Path().string()}, "--keys-file"},
   };
   for (const auto& c : cases) {
     const auto run = RunReader(c.Args);
@@ -150,6 +154,37 @@ TEST(Frames, KeysFileAndBreak) {
   // Written at the cursor, behind "Initializing ... Please Wait ...".
   EXPECT_EQ(last["text"][6].get<std::string>().substr(32, 3), "^C ");
   EXPECT_EQ(last["cursor"], nlohmann::json::array({1, 8}));
+}
+
+TEST(CommandLine, MaxRecordsBoundsAnIssueThatLoopsWithoutWaiting) {
+  TempDir dir;
+  issue::IssueWriter w;
+  w.Label("LOOP");
+  w.Record(0);
+  w.Record(issue::OpGoto, issue::GotoData("LOOP"));
+  w.WriteTo(dir.Path());
+  const auto run =
+      RunReader({dir.Path().string(), "--headless", "--keys", "A", "--max-records", "1000"});
+  EXPECT_EQ(run.ExitCode, 125) << run.Stderr;
+  ASSERT_FALSE(run.FrameLines.empty());
+  EXPECT_EQ(nlohmann::json::parse(run.FrameLines.back())["exit_code"], 125);
+  const auto parsed = quendral_app::ParseCommandLine({"--max-records=0", "d"});
+  ASSERT_TRUE(std::holds_alternative<quendral_app::PlatformOptions>(parsed));
+  EXPECT_EQ(std::get<quendral_app::PlatformOptions>(parsed).MaxRecords, 0);
+}
+
+TEST(CommandLine, AKeyFileIsReadUpToItsBound) {
+  TempDir dir;
+  issue::WriteFile(dir / "keys", issue::ToBytes(std::string(quendral_app::MaxKeysFileBytes, ' ')));
+  const auto read = quendral_app::ReadKeysFile((dir / "keys").string());
+  ASSERT_TRUE(std::holds_alternative<std::string>(read));
+  EXPECT_EQ(std::get<std::string>(read).size(), quendral_app::MaxKeysFileBytes);
+  issue::WriteFile(dir / "keys",
+                   issue::ToBytes(std::string(quendral_app::MaxKeysFileBytes + 1, ' ')));
+  const auto run =
+      RunReader({QuitIssue(dir), "--headless", "--keys-file", (dir / "keys").string()});
+  EXPECT_EQ(run.ExitCode, 64);
+  EXPECT_NE(run.Stderr.find("--keys-file: larger than 1 MiB"), std::string::npos) << run.Stderr;
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <sstream>
@@ -115,11 +114,11 @@ int main(int argc, char** argv) {
   std::string script_text;
   if (options.Keys) script_text = *options.Keys;
   if (options.KeysFile) {
-    std::ifstream in(*options.KeysFile, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || in.bad()) return UsageFailure("--keys-file: cannot read " + *options.KeysFile);
-    script_text = text.str();
+    auto text = quendral_app::ReadKeysFile(*options.KeysFile);
+    if (const auto* error = std::get_if<quendral_app::UsageError>(&text)) {
+      return UsageFailure(error->Message);
+    }
+    script_text = std::get<std::string>(std::move(text));
   }
   auto script = pc::ParseKeyScript(script_text);
   if (const auto* error = std::get_if<pc::KeyScriptError>(&script)) {
@@ -181,7 +180,7 @@ int main(int argc, char** argv) {
     config.Live = terminal_frontend.get();
   }
 
-  const int exit_code = quendral::RunReader(std::move(config));
+  const int exit_code = quendral::RunReader(std::move(config), options.MaxRecords.value_or(-1));
   if (terminal_frontend) terminal_frontend->Close();
   if (!terminal_note.empty()) std::fprintf(stderr, "%s\n", terminal_note.c_str());
   if (exit_code < 0) return UsageFailure("--issue: cannot open " + options.Issue);

@@ -1,8 +1,13 @@
 #include "app/quendral/options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <limits>
 #include <string_view>
 
 #include "issue/format.h"
@@ -12,9 +17,9 @@ namespace {
 
 constexpr std::string_view Version = "quendral 1.10.0";
 
-constexpr std::array<std::string_view, 7> ValueOptions = {
-    "--issue",  "--printer",         "--keys", "--keys-file", "--snapshots",
-    "--folder", "--max-unpacked-mib"};
+constexpr std::array<std::string_view, 8> ValueOptions = {
+    "--issue",  "--printer",          "--keys",       "--keys-file", "--snapshots",
+    "--folder", "--max-unpacked-mib", "--max-records"};
 
 bool TakesValue(std::string_view option) {
   return std::find(ValueOptions.begin(), ValueOptions.end(), option) != ValueOptions.end();
@@ -72,9 +77,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       "the program's own arguments. Keys: F1 help, Home main menu, F10 quit, Ctrl-C break,\n"
       "Ctrl-Z suspend.\n"
       "Exit status: the program's exit code; 124 when a headless key script is used up;\n"
-      "74 when the --snapshots file cannot be written; 64 for a wrong option. A run ended by a\n"
-      "missing file or a runtime error adds one line on standard error: what happened, where,\n"
-      "and what to do.");
+      "74 when the --snapshots file cannot be written; 125 when --max-records is used up; 64\n"
+      "for a wrong option. A run ended by a missing file or a runtime error adds one line on\n"
+      "standard error: what happened, where, and what to do.");
   app.set_version_flag("--version", std::string(Version), "Print the version and exit");
   app.add_option("--issue", options.Issue,
                  "Issue directory (the DOS current directory), or an archive that holds one")
@@ -96,6 +101,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                  "Refuse archives that unpack to more (default 64)")
       ->type_name("MIB")
       ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 20));
+  app.add_option("--max-records", options.MaxRecords,
+                 "End the run with status 125 once N records have run (default: no bound)")
+      ->type_name("N")
+      ->check(CLI::Range(std::int64_t{0}, std::numeric_limits<std::int64_t>::max()));
 
   std::vector<std::string> reversed(platform.rbegin(), platform.rend());
   try {
@@ -111,6 +120,28 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return UsageError{"--headless needs --keys or --keys-file"};
   }
   return options;
+}
+
+std::variant<std::string, UsageError> ReadKeysFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return UsageError{"--keys-file: cannot read " + path};
+  std::string text;
+  std::array<char, 65536> block{};
+  bool failed = false;
+  while (text.size() <= MaxKeysFileBytes) {
+    const ssize_t n = read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    text.append(block.data(), static_cast<std::size_t>(n));
+  }
+  close(fd);
+  if (failed) return UsageError{"--keys-file: cannot read " + path};
+  if (text.size() > MaxKeysFileBytes) {
+    return UsageError{"--keys-file: larger than " + std::to_string(MaxKeysFileBytes >> 20) +
+                      " MiB: " + path};
+  }
+  return text;
 }
 
 }  // namespace quendral_app

@@ -27,6 +27,7 @@ struct PlatformOptions {
   std::optional<std::string> Snapshots;
   std::optional<std::string> Folder;  // the folder inside an archive
   std::uint64_t MaxUnpackedMib = 64;
+  std::optional<std::int64_t> MaxRecords;  // the run ends with 125 once so many have run
   std::vector<std::string> ProgramArguments;
 };
 
@@ -41,5 +42,12 @@ struct UsageError {
 using ParsedCommandLine = std::variant<PlatformOptions, InfoRequest, UsageError>;
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// A key script file is read whole, up to this size.
+inline constexpr std::size_t MaxKeysFileBytes = 1 << 20;
+
+// The text of a --keys-file; a UsageError naming the option when the file cannot be read
+// or is larger than MaxKeysFileBytes.
+std::variant<std::string, UsageError> ReadKeysFile(const std::string& path);
 
 }  // namespace quendral_app
