@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets: small issues that reach every kind of
-// record, paired with key scripts that walk them (play_issue) or with a source script
-// (issue_tool), the demo issue if its directory is given, and texts whose line ends fall
-// on the reader's buffer edges (text_reader).
+// record, paired with key scripts that walk them (play_issue), with a source script
+// (issue_tool) or with file names (web_site), the demo issue if its directory is given,
+// texts whose line ends fall on the reader's buffer edges (text_reader), terminal input
+// (key_decoder) and snapshot lines (frames_printer).
 //
 //   quendral-fuzz-corpus fuzz/corpus build/debug/demo examples/demo/script.txt
 #include <fmt/format.h>
@@ -173,6 +174,38 @@ quit-alt
 quit
 )";
 
+// Extra files beside the issue: a screen file, names a site must escape or leave out.
+constexpr std::string_view WebNames =
+    "FRAME.BIN\nA\"<B>&.BIN\ncaf\xc3\xa9.bin\n.hidden\nx\x1b]0;t\x07.BIN\n";
+
+// Chunk sizes (four bytes), then what a terminal sends.
+std::vector<std::pair<std::string, std::string>> KeySeeds() {
+  return {
+      {"xterm", std::string("\x01\x02\x03\x04", 4) + "\x1bOP\x1b[21~\x1b[H\x1b[6~a\r"},
+      {"rxvt_linux", std::string("\x00\x05\x00\x07", 4) + "\x1b[11~\x1b[[A\x1b[1~\x1b"},
+      {"modifiers", std::string("\x0f\x01\x02\x01", 4) + "\x1b[1;5C\x1b[97;5u\x1b[?1;2c"},
+      {"utf8_and_controls", std::string("\x02\x02\x02\x02", 4) + "\xc3\xa9\xe2\x98\xba\x7f\x03" +
+                                std::string(1, '\0') + "\x1b\x1b\x1b" "a\xf0\x9f\x98"}};
+}
+
+// Snapshot lines: frames as the reader writes them, and what quendral-frames must refuse.
+std::vector<std::pair<std::string, std::string>> FrameSeeds() {
+  std::string rows;
+  for (int row = 0; row < 25; ++row) {
+    rows += std::string(row == 0 ? "" : ", ") + "\"" + std::string(79, ' ') +
+            (row == 3 ? "\\u263a" : " ") + "\"";
+  }
+  const std::string frame = "{\"frame\": 1, \"reason\": \"wait\", \"video\": \"" +
+                            std::string(8000, '0') + "\", \"text\": [" + rows +
+                            "], \"cursor\": [1, 1], \"cursor_shape\": 1543, \"attr\": 7, "
+                            "\"mode\": 3, \"mode_control\": null, \"snow\": false, \"bells\": 0}\n";
+  return {{"frames", frame + frame},
+          {"exit",
+           "{\"frame\": 2, \"reason\": \"exit\", \"exit_code\": 0, \"text\": "
+           "[\"\\u001b]0;t\\u0007\"], \"cursor\": [1, 25]}\n"},
+          {"not_a_frame", frame + "{\"reason\": 5, \"text\": []}\n"}};
+}
+
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -199,7 +232,10 @@ int main(int argc, char** argv) {
   const fs::path play = corpus / "play_issue";
   const fs::path text = corpus / "text_reader";
   const fs::path tool = corpus / "issue_tool";
-  for (const fs::path& dir : {play, text, tool}) fs::create_directories(dir);
+  const fs::path keys = corpus / "key_decoder";
+  const fs::path frames = corpus / "frames_printer";
+  const fs::path web = corpus / "web_site";
+  for (const fs::path& dir : {play, text, tool, keys, frames, web}) fs::create_directories(dir);
 
   for (const Seed& seed : IssueSeeds()) {
     const issue::IssueFiles files = seed.Writer.Build();
@@ -207,7 +243,13 @@ int main(int argc, char** argv) {
     Write(play / ("seed_" + seed.Name), quendral_fuzz::JoinFuzzInput(input));
     input.Keys = ToolScript;
     Write(tool / ("seed_" + seed.Name), quendral_fuzz::JoinFuzzInput(input));
+    input.Keys = WebNames;
+    Write(web / ("seed_" + seed.Name), quendral_fuzz::JoinFuzzInput(input));
   }
+  for (const auto& [name, bytes] : KeySeeds())
+    Write(keys / ("seed_" + name), issue::ToBytes(bytes));
+  for (const auto& [name, lines] : FrameSeeds())
+    Write(frames / ("seed_" + name), issue::ToBytes(lines));
   const std::string menu_text = "PICTURE\nA ALPHA\nB MAINMENU\n^ ALPHA\n";
   const std::string list_text = "{yellow}A list\tline and \\x1b[2J\nline 2\\\nend\n";
   Write(tool / "seed_sources",

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "archive_harness.h"
+#include "frames_printer_harness.h"
 #include "issue_tool_harness.h"
+#include "key_decoder_harness.h"
 #include "play_harness.h"
 #include "text_harness.h"
+#include "web_site_harness.h"
 
 namespace {
 
@@ -69,6 +72,25 @@ TEST(FuzzReplay, IssueToolInputs) {
   for (const fs::path& path : inputs) {
     const auto fault = quendral_fuzz::CheckIssueTool(ReadInput(path));
     EXPECT_FALSE(fault.has_value()) << path << ": " << fault.value_or("");
+  }
+}
+
+// The targets whose harness is one check of one input.
+struct Target {
+  const char* Name;
+  std::optional<std::string> (*Check)(std::span<const std::uint8_t>);
+};
+
+TEST(FuzzReplay, KeyDecoderFramesPrinterAndWebSiteInputs) {
+  for (const Target& target : {Target{"key_decoder", quendral_fuzz::CheckKeyDecoder},
+                               Target{"frames_printer", quendral_fuzz::CheckFramesPrinter},
+                               Target{"web_site", quendral_fuzz::CheckWebSite}}) {
+    const auto inputs = Inputs(target.Name);
+    EXPECT_FALSE(inputs.empty()) << target.Name;
+    for (const fs::path& path : inputs) {
+      const auto fault = target.Check(ReadInput(path));
+      EXPECT_FALSE(fault.has_value()) << path << ": " << fault.value_or("");
+    }
   }
 }
 
