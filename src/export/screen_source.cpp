@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <vector>
+
+#include "export/screen_file.h"
 
 namespace screen_export {
 namespace {
@@ -25,13 +28,18 @@ std::variant<SourceScreen, std::string> LoadScreenFile(const fs::path& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return fmt::format("{}: not a readable file", path.string());
   std::ifstream in(path, std::ios::binary);
-  SourceScreen screen;
-  in.read(reinterpret_cast<char*>(screen.Video.data()), pc::ScreenBytes);
-  const auto got = in.gcount();
+  std::vector<pc::Byte> bytes(LargestScreenFileBytes + 1);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) return fmt::format("{}: cannot read", path.string());
-  if (got < pc::ScreenBytes) {
-    return fmt::format("{}: {} bytes; a screen holds {}", path.string(), got, pc::ScreenBytes);
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  if (ScreenFileFormOf(bytes) == ScreenFileForm::Neither) {
+    const auto size =
+        bytes.size() <= LargestScreenFileBytes ? bytes.size() : fs::file_size(path, ec);
+    return fmt::format("{}: {} bytes; a screen file holds {}, alone or followed by a SAUCE record",
+                       path.string(), size, pc::ScreenBytes);
   }
+  SourceScreen screen;
+  std::copy_n(bytes.begin(), pc::ScreenBytes, screen.Video.begin());
   return screen;
 }
 

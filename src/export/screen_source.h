@@ -1,6 +1,7 @@
-// Screens to render alone: a 4000-byte screen file (the layout of text video memory), or
-// one frame of a --snapshots file named FILE#N (N from 1), whose "video", "mode" and
-// "mode_control" give the picture and the look it was shown with.
+// Screens to render alone: a 4000-byte screen file (the layout of text video memory), alone
+// or followed by a SAUCE record (screen_file.h), or one frame of a --snapshots file named FILE#N (N
+// from 1), whose "video", "mode" and "mode_control" give the picture and the look it was shown
+// with.
 #pragma once
 
 #include <optional>
@@ -18,8 +19,8 @@ struct SourceScreen {
 };
 
 // Reads the screen name stands for: a file of that name if there is one, else FILE#N.
-// Longer screen files give their first 4000 bytes. The error names the file and what is
-// wrong (missing, shorter than a screen, no such frame, a line that is not a frame).
+// The error names the file and what is wrong (missing, neither a screen nor a screen and
+// its SAUCE record, with its size; no such frame, a line that is not a frame).
 std::variant<SourceScreen, std::string> LoadScreenSource(const std::string& name);
 
 // One JSON line of a snapshots file as a screen, or an error message.

@@ -26,6 +26,7 @@ struct Room {
 const std::vector<Room>& Rooms() {
   static const std::vector<Room> rooms = {
       {"pc", {}},
+      {"cli", {}},
       {"issue", {"pc"}},
       {"core", {"pc", "issue"}},
       {"menus", {"core", "pc", "issue"}},
@@ -35,10 +36,11 @@ const std::vector<Room>& Rooms() {
       {"frontends/terminal", {"player", "pc", "issue"}},
       {"export", {"player", "lists", "core", "pc", "issue"}},
       {"frontends/web", {"player", "pc", "issue"}},
-      {"tools/frames", {"pc", "issue"}},
-      {"tools/issue", {"export", "archive", "player", "menus", "lists", "core", "pc", "issue"}},
+      {"tools/frames", {"cli", "pc", "issue"}},
+      {"tools/issue",
+       {"cli", "export", "archive", "player", "menus", "lists", "core", "pc", "issue"}},
       {"app/quendral",
-       {"frontends/terminal", "archive", "player", "menus", "lists", "core", "pc", "issue"}},
+       {"cli", "frontends/terminal", "archive", "player", "menus", "lists", "core", "pc", "issue"}},
   };
   return rooms;
 }

@@ -273,6 +273,15 @@ TEST(RenderCommand, ScreenFilesAndFrames) {
   screen[1] = 0x8E;  // blink, or a dark grey background
   WriteBytes(dir / "s.bin", std::vector<pc::Byte>(screen.begin(), screen.end()));
   {
+    // The same screen as a text-art editor saves it: the byte 1Ah and a SAUCE record.
+    std::vector<pc::Byte> art(screen.begin(), screen.end());
+    art.push_back(0x1A);
+    std::vector<pc::Byte> record(128, 0);
+    for (std::size_t i = 0; i < 7; ++i) record[i] = static_cast<pc::Byte>("SAUCE00"[i]);
+    art.insert(art.end(), record.begin(), record.end());
+    WriteBytes(dir / "art.bin", art);
+  }
+  {
     pc::Frame frame;
     frame.Video = screen;
     std::ofstream lines(dir / "frames.jsonl");
@@ -290,6 +299,7 @@ TEST(RenderCommand, ScreenFilesAndFrames) {
   const Case cases[] = {
       {"s.bin", {}, 0x000000},
       {"s.bin", {"--bright-background"}, 0x555555},
+      {"art.bin", {"--bright-background"}, 0x555555},
       {"frames.jsonl#1", {}, 0x000000},
       {"frames.jsonl#2", {}, 0x555555},
   };
@@ -309,6 +319,8 @@ TEST(RenderCommand, ScreenFilesAndFrames) {
 TEST(RenderCommand, ErrorsLeaveNothingBehind) {
   TempDir dir;
   WriteBytes(dir / "short.bin", std::vector<pc::Byte>(3999, 7));
+  WriteBytes(dir / "long.bin", std::vector<pc::Byte>(4001, 7));
+  WriteBytes(dir / "huge.bin", std::vector<pc::Byte>(30000, 7));
   WriteBytes(dir / "s.bin", std::vector<pc::Byte>(4000, 7));
   {
     std::ofstream(dir / "frames.jsonl") << pc::FrameJson(pc::Frame{}) << "\n{\"video\": \"00\"}\n";
@@ -323,6 +335,9 @@ TEST(RenderCommand, ErrorsLeaveNothingBehind) {
   const Case cases[] = {
       {"missing.bin", "o.png", issue_tool::ExitProblems, "missing.bin: not a readable file"},
       {"short.bin", "o.png", issue_tool::ExitProblems, "short.bin: 3999 bytes"},
+      {"long.bin", "o.png", issue_tool::ExitProblems,
+       "long.bin: 4001 bytes; a screen file holds 4000, alone or followed by a SAUCE record"},
+      {"huge.bin", "o.png", issue_tool::ExitProblems, "huge.bin: 30000 bytes"},
       {"frames.jsonl#3", "o.png", issue_tool::ExitProblems, "no frame 3: the file holds 2 frames"},
       {"frames.jsonl#2", "o.png", issue_tool::ExitProblems,
        "frame 2: \"video\" holds 2 hex digits"},
@@ -337,7 +352,8 @@ TEST(RenderCommand, ErrorsLeaveNothingBehind) {
     EXPECT_EQ(run.Status, c.Status);
     EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
   }
-  EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"frames.jsonl", "s.bin", "short.bin"}));
+  EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"frames.jsonl", "huge.bin", "long.bin",
+                                                           "s.bin", "short.bin"}));
 }
 
 }  // namespace

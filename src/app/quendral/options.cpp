@@ -10,12 +10,12 @@
 #include <limits>
 #include <string_view>
 
+#include "cli/help_format.h"
+#include "cli/version.h"
 #include "issue/format.h"
 
 namespace quendral_app {
 namespace {
-
-constexpr std::string_view Version = "quendral 1.10.0";
 
 constexpr std::array<std::string_view, 8> ValueOptions = {
     "--issue",  "--printer",          "--keys",       "--keys-file", "--snapshots",
@@ -68,19 +68,20 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                    Extension(issue::RecordTableFileName) + ", " +
                    Extension(issue::LabelIndexFileName) + ") on an 80x25 text screen.",
                "quendral"};
+  cli::UsePlainHelp(
+      app, "quendral [PLATFORM OPTIONS] [ISSUE-DIR] [-SWITCHES] [--] [PROGRAM ARGUMENTS...]");
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   // A word with one dash is the program's own argument, so help has only its long form.
   app.set_help_flag("--help", "Print this help message and exit");
   app.footer(
-      "Usage: quendral [PLATFORM OPTIONS] [ISSUE-DIR] [-SWITCHES] [--] [PROGRAM ARGUMENTS...]\n\n"
       "Words that begin with one '-' (such as -S, the snow check) and every word after '--' are\n"
       "the program's own arguments. Keys: F1 help, Home main menu, F10 quit, Ctrl-C break,\n"
       "Ctrl-Z suspend.\n"
       "Exit status: the program's exit code; 124 when a headless key script is used up;\n"
       "74 when the --snapshots file cannot be written; 125 when --max-records is used up; 64\n"
       "for a wrong option. A run ended by a missing file or a runtime error adds one line on\n"
-      "standard error: what happened, where, and what to do.");
-  app.set_version_flag("--version", std::string(Version), "Print the version and exit");
+      "standard error: what happened, where, and what to do. See quendral(1).");
+  app.set_version_flag("--version", cli::VersionLine("quendral"), "Print the version and exit");
   app.add_option("--issue", options.Issue,
                  "Issue directory (the DOS current directory), or an archive that holds one")
       ->type_name("DIR");
@@ -112,7 +113,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   } catch (const CLI::CallForHelp&) {
     return InfoRequest{app.help()};
   } catch (const CLI::CallForVersion&) {
-    return InfoRequest{std::string(Version) + "\n"};
+    return InfoRequest{cli::VersionLine("quendral")};
   } catch (const CLI::ParseError& e) {
     return UsageError{e.what()};
   }

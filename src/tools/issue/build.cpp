@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "export/screen_file.h"
 #include "pc/printable_text.h"
 #include "tools/issue/issue_dir.h"
 #include "tools/issue/issue_view.h"
@@ -84,6 +85,7 @@ class Builder {
 
   BuildResult Finish() {
     BuildResult result;
+    result.Notes = std::move(notes_);
     result.Errors = std::move(errors_);
     if (!result.Errors.empty()) return result;
     result.Files.Script = std::move(script_);
@@ -168,11 +170,21 @@ class Builder {
 
   std::optional<Bytes> Screen(const Word& word) {
     auto bytes = Data(word, std::nullopt);
-    if (bytes && bytes->size() != issue::ScreenBytes) {
+    if (!bytes) return bytes;
+    const auto form =
+        word.Quoted ? (bytes->size() == issue::ScreenBytes ? screen_export::ScreenFileForm::Screen
+                                                           : screen_export::ScreenFileForm::Neither)
+                    : screen_export::ScreenFileFormOf(*bytes);
+    if (form == screen_export::ScreenFileForm::Neither) {
       Error(word.Column, fmt::format("a screen is 4000 bytes (80x25 character and attribute "
                                      "pairs); {} has {}",
                                      word.Text, bytes->size()));
       return std::nullopt;
+    }
+    if (form == screen_export::ScreenFileForm::ScreenAndSauce) {
+      notes_.push_back(fmt::format("{}: note: the SAUCE record after the screen is left out",
+                                   pc::PrintableText((directory_ / word.Text).string())));
+      bytes->resize(issue::ScreenBytes);
     }
     return bytes;
   }
@@ -459,6 +471,7 @@ class Builder {
   fs::path script_path_;
   int line_ = 0;
   std::vector<SourceError> errors_;
+  std::vector<std::string> notes_;
   Bytes script_;
   std::vector<std::int32_t> table_;
   struct PastEnd {

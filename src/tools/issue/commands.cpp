@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cli/help_format.h"
+#include "cli/version.h"
 #include "pc/printable_text.h"
 #include "tools/issue/check.h"
 #include "tools/issue/export_command.h"
@@ -28,6 +30,15 @@ int Show(const std::string& directory, const std::optional<std::string>& folder,
   }
   out << ShowIssue(IssueView(loaded.Files));
   return ExitOk;
+}
+
+// Every problem, then the summary line; the status of check.
+int ReportCheck(const issue::IssueFiles& files, std::ostream& out) {
+  const IssueView view(files);
+  const std::vector<Problem> problems = CheckIssue(view);
+  for (const Problem& p : problems) out << FormatProblem(p) << "\n";
+  out << CheckSummary(view, problems) << "\n";
+  return HasErrors(problems) ? ExitProblems : ExitOk;
 }
 
 int Check(const std::string& directory, const std::optional<std::string>& folder, std::ostream& out,
@@ -59,7 +70,8 @@ int Unpack(const std::string& directory, const std::optional<std::string>& folde
     err << "quendral-issue: " << error << "\n";
     return ExitProblems;
   }
-  out << "unpacked " << directory << " into " << source << "\n";
+  out << "unpacked " << pc::PrintableText(directory) << " into " << pc::PrintableText(source)
+      << "\n";
   return ExitOk;
 }
 
@@ -76,9 +88,10 @@ int Build(const std::string& source, const std::string& directory, std::ostream&
     err << "quendral-issue: " << error << "\n";
     return ExitProblems;
   }
-  out << "built " << directory << " from " << source << " ("
+  for (const std::string& note : built.Notes) err << note << "\n";
+  out << "built " << pc::PrintableText(directory) << " from " << pc::PrintableText(source) << " ("
       << built.Files.RecordTable.size() / issue::TableEntryBytes << " records)\n";
-  return ExitOk;
+  return ReportCheck(built.Files, out);
 }
 
 // The subcommands; out and err reach the user through the printable-text rule, progress
@@ -87,6 +100,9 @@ int RunCommands(const std::vector<std::string>& args, std::ostream& out, std::os
                 std::ostream* progress) {
   CLI::App app("quendral-issue: look into, check, unpack, build and export issues of the reader",
                "quendral-issue");
+  cli::UsePlainHelp(app);
+  app.set_version_flag("--version", std::string(cli::ProgramVersion()),
+                       "Print the version and exit");
   app.require_subcommand(1);
   std::string dir;
   std::string src;
@@ -111,6 +127,11 @@ int RunCommands(const std::vector<std::string>& args, std::ostream& out, std::os
   TextArgs text_args;
   CLI::App* text = AddTextCommand(app, text_args);
   ExportCommands exports(app);
+  // After the subcommands: each has a footer of its own, if any.
+  app.footer(
+      "Each subcommand has its own --help. Exit status: 0 done (check: no errors), 1 the issue\n"
+      "or source has errors or a file could not be read or written, 64 a wrong command line.\n"
+      "See quendral-issue(1).");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -120,6 +141,9 @@ int RunCommands(const std::vector<std::string>& args, std::ostream& out, std::os
     return ExitOk;
   } catch (const CLI::CallForAllHelp& e) {
     app.exit(e, out, err);
+    return ExitOk;
+  } catch (const CLI::CallForVersion&) {
+    out << cli::VersionLine("quendral-issue");
     return ExitOk;
   } catch (const CLI::ParseError& e) {
     app.exit(e, out, err);

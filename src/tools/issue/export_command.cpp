@@ -48,7 +48,9 @@ bool EndsWith(std::string_view name, std::string_view ending) {
 void AddLookOptions(CLI::App* app, bool& nine_dot, int& scale, bool& dos_aspect, bool& blink_off,
                     bool& animate) {
   app->add_flag("--9px", nine_dot, "9-dot cells (720x400), as the VGA text mode draws them");
-  app->add_option("--scale", scale, "Whole-pixel enlargement")->check(CLI::Range(1, 8));
+  app->add_option("--scale", scale, "Whole-pixel enlargement (1 to 8)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 8));
   app->add_flag("--dos-aspect", dos_aspect,
                 "Rows stretched by 1.2 by repeating lines (400 lines become 480)");
   app->add_flag("--blink-off", blink_off, "Blinking glyphs in their hidden phase");
@@ -176,8 +178,10 @@ ExportCommands::ExportCommands(CLI::App& app) {
   AddFolderOption(export_, folder_);
   export_->add_flag("--png", png_, "PNG pictures (with --html: both; neither: both)");
   export_->add_flag("--html", html_, "HTML pages");
-  auto* record = export_->add_option("--record", record_, "Only this record");
-  export_->add_option("--label", label_, "Only the record of this label")->excludes(record);
+  auto* record = export_->add_option("--record", record_, "Only this record")->type_name("N");
+  export_->add_option("--label", label_, "Only the record of this label")
+      ->type_name("NAME")
+      ->excludes(record);
   AddLookOptions(export_, nine_dot_, scale_, dos_aspect_, blink_off_, animate_);
   export_->add_flag("--smallest", smallest_,
                     "PNG files compressed at zlib's best level: a few per cent smaller, "

@@ -1,7 +1,7 @@
 // An issue's source tree: SRC/script.txt, one line per record and label, and the files it
-// names (screens as 4000-byte .bin files, texts, menus and lists as UTF-8 text in the text
-// notation). docs/issue-source.md describes the format; build.cpp and unpack.cpp hold the
-// two directions.
+// names (screens as 4000-byte .bin files, which may end in a SAUCE record that is left out; texts,
+// menus and lists as UTF-8 text in the text notation). docs/issue-source.md describes the format;
+// build.cpp and unpack.cpp hold the two directions.
 #pragma once
 
 #include <filesystem>
@@ -27,6 +27,7 @@ std::string FormatSourceError(const SourceError& error);
 struct BuildResult {
   issue::IssueFiles Files;
   std::vector<SourceError> Errors;  // when not empty, Files is not to be used
+  std::vector<std::string> Notes;   // printable: "SRC/title.bin: note: ..."
 };
 
 BuildResult BuildIssue(const std::filesystem::path& source_directory);

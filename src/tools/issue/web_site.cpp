@@ -206,7 +206,7 @@ CLI::App* AddWebCommand(CLI::App& app, WebArgs& args) {
   AddFolderOption(web, args.Folder);
   web->add_option("OUT", args.Out, "The site's folder (new, empty, or a site made before)")
       ->required();
-  web->add_option("--player", args.Player, "The built web player's folder");
+  web->add_option("--player", args.Player, "The built web player's folder")->type_name("DIR");
   web->footer(WebFooter);
   return web;
 }
