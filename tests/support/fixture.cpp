@@ -128,4 +128,30 @@ ProcessResult RunReader(const std::vector<std::string>& args) {
   return result;
 }
 
+ProgramOutput RunProgram(const std::string& path, const std::vector<std::string>& args) {
+  TempDir work;
+  const auto stdout_path = work / "stdout.txt";
+  const auto stderr_path = work / "stderr.txt";
+  std::vector<std::string> argv_strings = {path};
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(work.Path().c_str()) != 0) _exit(127);
+    if (std::freopen(stdout_path.c_str(), "w", stdout) == nullptr) _exit(127);
+    if (std::freopen(stderr_path.c_str(), "w", stderr) == nullptr) _exit(127);
+    std::vector<char*> argv;
+    for (auto& s : argv_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ProgramOutput result;
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.Stdout = ReadWhole(stdout_path);
+  result.Stderr = ReadWhole(stderr_path);
+  return result;
+}
+
 }  // namespace testing_support

@@ -71,4 +71,12 @@ struct ProcessResult {
 };
 ProcessResult RunReader(const std::vector<std::string>& args);
 
+// Runs a program as a process in a fresh working directory; its status and output.
+struct ProgramOutput {
+  int ExitCode = -1;
+  std::string Stdout;
+  std::string Stderr;
+};
+ProgramOutput RunProgram(const std::string& path, const std::vector<std::string>& args);
+
 }  // namespace testing_support
