@@ -3,8 +3,8 @@
 // statuses are one table in every man page and the README.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -40,16 +40,26 @@ const std::vector<Program>& Programs() {
   return programs;
 }
 
-// The long options a help text lists, one per line: "  --keys SCRIPT   Keyboard script".
+// The long options a help text lists, one per line: "  --keys SCRIPT   Keyboard script",
+// "  -h,--help   Print ...".
 std::set<std::string> LongOptions(const std::string& help) {
   std::set<std::string> options;
-  static const std::regex option(R"(^\s+(?:-\w,)?(--[\w-]+))");
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, option)) options.insert(m[1]);
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == 0 || start == std::string::npos || line[start] != '-') continue;
+    const std::size_t at = line.find("--", start);
+    if (at == std::string::npos || at > start + 3) continue;
+    options.insert(line.substr(at, line.find_first_of(" ,", at) - at));
   }
   return options;
+}
+
+// Every '-' written as a man page writes it, "\-".
+std::string ManDashes(const std::string& text) {
+  std::string out;
+  for (const char c : text) out += c == '-' ? std::string("\\-") : std::string(1, c);
+  return out;
 }
 
 // Each help text of a program: its own and each subcommand's.
@@ -100,15 +110,12 @@ TEST(Help, ManPageAndCompletionNameEveryOptionAndSubcommand) {
     SCOPED_TRACE(program.Name);
     const std::string page = ReadSource("docs/man/" + std::string(program.Name) + ".1.in");
     ASSERT_FALSE(page.empty());
-    EXPECT_NE(
-        completion.find("complete -F _" + std::regex_replace(program.Name, std::regex("-"), "_") +
-                        " " + program.Name),
-        std::string::npos);
+    std::string function = program.Name;
+    std::replace(function.begin(), function.end(), '-', '_');
+    EXPECT_NE(completion.find("complete -F _" + function + " " + program.Name), std::string::npos);
     for (const auto& [name, help] : HelpTexts(program)) {
       for (const std::string& option : LongOptions(help)) {
-        // In a man page each dash of an option is written \-.
-        const std::string in_page = std::regex_replace(option, std::regex("-"), "\\-");
-        EXPECT_NE(page.find(in_page), std::string::npos) << name << ": " << option;
+        EXPECT_NE(page.find(ManDashes(option)), std::string::npos) << name << ": " << option;
         EXPECT_NE(completion.find(option), std::string::npos) << name << ": " << option;
       }
     }
@@ -137,12 +144,17 @@ TEST(Help, OneTableOfExitStatusesInEveryManPage) {
               table)
         << page;
   }
-  // The README's table has a row for every status of the man pages.
+  // The README's table has a row for every status of the man pages (".B 64", ".B 2 to 254").
   const std::string readme = Section(ReadSource("README.md"), "## Exit status");
-  static const std::regex status(R"(\n\.B (\d+(?: to \d+)?)\n)");
-  for (std::sregex_iterator it(table.begin(), table.end(), status), end; it != end; ++it) {
-    EXPECT_NE(readme.find("| " + (*it)[1].str() + " |"), std::string::npos) << (*it)[1];
+  std::istringstream lines(table);
+  int statuses = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(".B ") || line.find_first_not_of("0123456789 to", 3) != std::string::npos)
+      continue;
+    ++statuses;
+    EXPECT_NE(readme.find("| " + line.substr(3) + " |"), std::string::npos) << line;
   }
+  EXPECT_EQ(statuses, 6);
 }
 
 }  // namespace
