@@ -17,7 +17,9 @@ std::string PlainHelp::make_option_opts(const CLI::Option* opt) const {
   if (opt->get_positional() || opt->get_type_size() == 0) return "";
   // The type name carries the checks' descriptions after a colon: "N:INT in [1 - 8]".
   const std::string type = opt->get_type_name();
-  return " " + type.substr(0, type.find(':'));
+  std::string opts = " ";
+  opts.append(type, 0, type.find(':'));
+  return opts;
 }
 
 void UsePlainHelp(CLI::App& app, std::string usage) {

@@ -120,8 +120,9 @@ TEST(Help, ManPageAndCompletionNameEveryOptionAndSubcommand) {
       }
     }
     const std::size_t list = completion.find("subcommands=\"");
-    const std::string listed =
-        " " + completion.substr(list + 13, completion.find('"', list + 13) - list - 13) + " ";
+    std::string listed = " ";
+    listed += completion.substr(list + 13, completion.find('"', list + 13) - list - 13);
+    listed += " ";
     for (const std::string& sub : program.Subcommands) {
       EXPECT_NE(page.find(".BI " + sub + " "), std::string::npos) << sub;
       EXPECT_NE(listed.find(" " + sub + " "), std::string::npos) << sub;
