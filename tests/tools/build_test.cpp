@@ -171,7 +171,7 @@ TEST(Build, ReadsOnlyFilesInsideTheTreeAndWritesThroughNoLink) {
       << run.Err;
 
   // A link that stays inside is followed; links in DIR are replaced, not written through.
-  WriteText(src / "script.txt", "screen screens/in.bin\nquit\n");
+  WriteText(src / "script.txt", ":MAINMENU\nscreen screens/in.bin\nquit\n");
   WriteText(dir / "victim", "keep");
   fs::create_directories(dir / "out");
   fs::create_symlink(dir / "victim", dir / "out" / "QUENDRAL.DAT");
@@ -189,87 +189,88 @@ TEST(Build, ReadsOnlyFilesInsideTheTreeAndWritesThroughNoLink) {
   run = Tool({"build", src.string(), (dir / "out2").string()});
   EXPECT_EQ(run.Status, ExitProblems);
   EXPECT_NE(run.Err.find("leads out of the source tree"), std::string::npos) << run.Err;
+}
 
-  // A screen file as a text-art editor saves it: the screen, then perhaps the byte 1Ah and
-  // comment lines, then the 128-byte SAUCE record whose byte 104 counts the comment lines.
-  issue::Bytes ScreenWithSauce(bool end_of_file, int lines_declared, int lines_present,
-                               std::string_view id = "SAUCE00") {
-    issue::Bytes file = issue::FilledScreen('#', 0x1F);
-    if (end_of_file) file.push_back(0x1A);
-    if (lines_present > 0) {
-      const std::string block = "COMNT" + std::string(64 * lines_present, 'c');
-      file.insert(file.end(), block.begin(), block.end());
-    }
-    issue::Bytes record(128, ' ');
-    std::copy(id.begin(), id.end(), record.begin());
-    record[104] = static_cast<issue::Byte>(lines_declared);
-    file.insert(file.end(), record.begin(), record.end());
-    return file;
+// A screen file as a text-art editor saves it: the screen, then perhaps the byte 1Ah and
+// comment lines, then the 128-byte SAUCE record whose byte 104 counts the comment lines.
+issue::Bytes ScreenWithSauce(bool end_of_file, int lines_declared, int lines_present,
+                             std::string_view id = "SAUCE00") {
+  issue::Bytes file = issue::FilledScreen('#', 0x1F);
+  if (end_of_file) file.push_back(0x1A);
+  if (lines_present > 0) {
+    const std::string block = "COMNT" + std::string(64 * lines_present, 'c');
+    file.insert(file.end(), block.begin(), block.end());
   }
+  issue::Bytes record(128, ' ');
+  std::copy(id.begin(), id.end(), record.begin());
+  record[104] = static_cast<issue::Byte>(lines_declared);
+  file.insert(file.end(), record.begin(), record.end());
+  return file;
+}
 
-  issue::Bytes ShortScreenWithSauce() {
-    issue::Bytes file = ScreenWithSauce(false, 0, 0);
-    file.erase(file.begin());
-    return file;
-  }
+issue::Bytes ShortScreenWithSauce() {
+  issue::Bytes file = ScreenWithSauce(false, 0, 0);
+  file.erase(file.begin());
+  return file;
+}
 
-  TEST(Build, AScreenMayEndInASauceRecordWhichIsLeftOutWithANote) {
-    struct Case {
-      const char* Name;
-      issue::Bytes File;
-      bool Accepted;
-    };
-    const Case cases[] = {
-        {"RecordOnly", ScreenWithSauce(false, 0, 0), true},
-        {"EndOfFileByteAndRecord", ScreenWithSauce(true, 0, 0), true},
-        {"CommentLines", ScreenWithSauce(true, 2, 2), true},
-        {"CommentCountWithoutItsBlock", ScreenWithSauce(false, 3, 0), true},
-        {"CommentCountOfAnotherBlock", ScreenWithSauce(false, 3, 2), false},
-        {"NotASauceId", ScreenWithSauce(false, 0, 0, "SAUCE01"), false},
-        {"SauceAfterAShortScreen", ShortScreenWithSauce(), false},
-    };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.Name);
-      TempDir dir;
-      WriteText(dir / "src" / "script.txt",
-                ":MAINMENU\nscreen art.bin\nmenu m.txt picture=art.bin\nquit\n");
-      WriteText(dir / "src" / "m.txt", "PICTURE\nQ MAINMENU\n");
-      issue::WriteFile(dir / "src" / "art.bin", c.File);
-      const auto run = Tool({"build", (dir / "src").string(), (dir / "out").string()});
-      if (!c.Accepted) {
-        EXPECT_EQ(run.Status, ExitProblems);
-        EXPECT_NE(run.Err.find("a screen is 4000 bytes"), std::string::npos) << run.Err;
-        EXPECT_FALSE(dir.Has("out/QUENDRAL.DAT"));
-        continue;
-      }
-      ASSERT_EQ(run.Status, ExitOk) << run.Out;
-      EXPECT_NE(run.Err.find("art.bin: note: the SAUCE record after the screen is left out"),
-                std::string::npos)
-          << run.Err;
-      LoadedIssue loaded = LoadIssue(dir / "out");
-      const IssueView view(loaded.Files);
-      ASSERT_EQ(view.Records().size(), 3u);
-      EXPECT_EQ(view.Records()[0].Data.size(), 4000u);
-      EXPECT_EQ(view.Records()[0].Data.back(), 0x1F);
-      EXPECT_EQ(view.Records()[1].Data[4000], 'P');  // the picture, then the menu text
-    }
-  }
-
-  TEST(Build, EndsWithTheCheckOfTheIssueItBuilt) {
+TEST(Build, AScreenMayEndInASauceRecordWhichIsLeftOutWithANote) {
+  struct Case {
+    const char* Name;
+    issue::Bytes File;
+    bool Accepted;
+  };
+  const Case cases[] = {
+      {"RecordOnly", ScreenWithSauce(false, 0, 0), true},
+      {"EndOfFileByteAndRecord", ScreenWithSauce(true, 0, 0), true},
+      {"CommentLines", ScreenWithSauce(true, 2, 2), true},
+      {"CommentCountWithoutItsBlock", ScreenWithSauce(false, 3, 0), true},
+      {"CommentCountOfAnotherBlock", ScreenWithSauce(false, 3, 2), false},
+      {"NotASauceId", ScreenWithSauce(false, 0, 0, "SAUCE01"), false},
+      {"SauceAfterAShortScreen", ShortScreenWithSauce(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
     TempDir dir;
-    WriteText(dir / "src" / "script.txt", ":MAINMENU\nquit\n");
-    auto run = Tool({"build", (dir / "src").string(), (dir / "ok").string()});
-    EXPECT_EQ(run.Status, ExitOk);
-    EXPECT_NE(run.Out.find("\nissue OK: 1 records, 1 labels\n"), std::string::npos) << run.Out;
-    // Built and written, but the reader would stumble: status 1, as check says.
-    WriteText(dir / "src" / "script.txt", "goto NOWHERE\nquit\n");
-    run = Tool({"build", (dir / "src").string(), (dir / "bad").string()});
-    EXPECT_EQ(run.Status, ExitProblems);
-    EXPECT_TRUE(dir.Has("bad/QUENDRAL.DAT"));
-    const auto check = Tool({"check", (dir / "bad").string()});
-    EXPECT_EQ(check.Status, ExitProblems);
-    EXPECT_NE(run.Out.find(check.Out), std::string::npos) << run.Out;
+    WriteText(dir / "src" / "script.txt",
+              ":MAINMENU\nscreen art.bin\nmenu m.txt picture=art.bin\nquit\n");
+    WriteText(dir / "src" / "m.txt", "PICTURE\nQ MAINMENU\n");
+    issue::WriteFile(dir / "src" / "art.bin", c.File);
+    const auto run = Tool({"build", (dir / "src").string(), (dir / "out").string()});
+    if (!c.Accepted) {
+      EXPECT_EQ(run.Status, ExitProblems);
+      EXPECT_NE(run.Err.find("a screen is 4000 bytes"), std::string::npos) << run.Err;
+      EXPECT_FALSE(dir.Has("out/QUENDRAL.DAT"));
+      continue;
+    }
+    ASSERT_EQ(run.Status, ExitOk) << run.Out;
+    EXPECT_NE(run.Err.find("art.bin: note: the SAUCE record after the screen is left out"),
+              std::string::npos)
+        << run.Err;
+    LoadedIssue loaded = LoadIssue(dir / "out");
+    const IssueView view(loaded.Files);
+    ASSERT_EQ(view.Records().size(), 3u);
+    EXPECT_EQ(view.Records()[0].Data.size(), 4000u);
+    EXPECT_EQ(view.Records()[0].Data.back(), 0x1F);
+    EXPECT_EQ(view.Records()[1].Data[4000], 'P');  // the picture, then the menu text
   }
+}
+
+TEST(Build, EndsWithTheCheckOfTheIssueItBuilt) {
+  TempDir dir;
+  WriteText(dir / "src" / "script.txt", ":MAINMENU\nquit\n");
+  auto run = Tool({"build", (dir / "src").string(), (dir / "ok").string()});
+  EXPECT_EQ(run.Status, ExitOk);
+  EXPECT_NE(run.Out.find("\nissue OK: 1 records, 1 labels\n"), std::string::npos) << run.Out;
+  // Built and written, but the reader would stumble: status 1, as check says.
+  WriteText(dir / "src" / "script.txt", "goto NOWHERE\nquit\n");
+  run = Tool({"build", (dir / "src").string(), (dir / "bad").string()});
+  EXPECT_EQ(run.Status, ExitProblems);
+  EXPECT_TRUE(dir.Has("bad/QUENDRAL.DAT"));
+  const auto check = Tool({"check", (dir / "bad").string()});
+  EXPECT_EQ(check.Status, ExitProblems);
+  EXPECT_NE(run.Out.find(check.Out), std::string::npos) << run.Out;
+}
 
 }  // namespace
 }  // namespace issue_tool

@@ -213,8 +213,10 @@ CLI::App* AddTextCommand(CLI::App& app, TextArgs& args) {
       "text", "Write an issue's words: contents, articles page by page, texts, pictures, menus");
   text->add_option("DIR", args.Issue, "The issue directory or archive")->required();
   text->add_option("--format", args.Format, "txt (default), md or json")
+      ->type_name("FORMAT")
       ->check(CLI::IsMember({"txt", "md", "json"}));
-  text->add_option("--output", args.Output, "The file to write (default: standard output)");
+  text->add_option("--output", args.Output, "The file to write (default: standard output)")
+      ->type_name("FILE");
   AddFolderOption(text, args.Folder);
   text->footer(
       "The words as the reader shows them, in reading order; docs/text.md describes the "
