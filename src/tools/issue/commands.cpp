@@ -163,7 +163,8 @@ int RunCommands(const std::vector<std::string>& args, std::ostream& out, std::os
 void AddFolderOption(CLI::App* app, std::optional<std::string>& folder) {
   app->add_option("--folder", folder,
                   "The issue's folder, in an archive that holds several (as the reader's "
-                  "--folder)");
+                  "--folder)")
+      ->type_name("NAME");
 }
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
