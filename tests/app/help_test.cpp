@@ -155,7 +155,7 @@ TEST(Help, OneTableOfExitStatusesInEveryManPage) {
     ++statuses;
     EXPECT_NE(readme.find("| " + line.substr(3) + " |"), std::string::npos) << line;
   }
-  EXPECT_EQ(statuses, 9);
+  EXPECT_EQ(statuses, 10);
 }
 
 }  // namespace
