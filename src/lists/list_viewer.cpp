@@ -14,6 +14,7 @@
 #include "issue/record_rules.h"
 #include "lists/text_output.h"
 #include "pc/console.h"
+#include "pc/frames.h"
 #include "pc/printer.h"
 #include "pc/program.h"
 
@@ -132,6 +133,7 @@ void ViewList(std::int32_t record) {
   OpenList(v);
   ShowPageAndNumber(v);
   Byte key = 0;
+  pc::SetWaitPlace(pc::WaitPlace::List);
   while (key != KeyEsc) {
     WaitUntilKeyWaiting();
     key = GetKey();
@@ -174,6 +176,7 @@ void ViewList(std::int32_t record) {
       if (key != KeyEsc) ShowPageAndNumber(v);
     }
   }
+  pc::SetWaitPlace(pc::WaitPlace::Screen);
   pc::CheckIo(pc::TextClose(v.List), "ViewList");
   pc::TextColor(15);
   pc::TextBackground(0);

@@ -11,6 +11,7 @@
 #include "issue/record_rules.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/program.h"
 
 namespace quendral {
@@ -61,6 +62,31 @@ Byte ReadKeyCharacter() {
   return key;
 }
 
+// Tells the front-end the menu's choices: each key character's first line, as the key
+// press would find it. A file that cannot be read tells what was read; the menu itself
+// then meets the error as it always does.
+void TellMenuChoices(std::string_view menu_file) {
+  pc::SetWaitPlace(pc::WaitPlace::Menu);
+  pc::TextFile menu;
+  pc::String255 line;
+  if (pc::TextReset(menu, menu_file) != 0) return;
+  if (pc::TextReadLine(menu, line) == 0) {
+    while (!pc::TextEof(menu) && pc::TextReadLine(menu, line) == 0) {
+      const issue::ChoiceLine choice = issue::ReadChoiceLine(line.Bytes());
+      if (!choice.HasKey) continue;
+      // A key press gives a letter in upper case: a line keyed by a small letter is never
+      // chosen, nor one whose key an earlier line took.
+      if (choice.Key >= 'a' && choice.Key <= 'z') continue;
+      const auto& told = pc::PC.Frames.Waiting;
+      bool seen = false;
+      for (int i = 0; i < told.ChoiceCount; ++i) seen = seen || told.Choices[i].Key == choice.Key;
+      if (seen) continue;
+      pc::AddMenuChoice(choice.Key, choice.Label.Bytes());
+    }
+  }
+  pc::TextClose(menu);
+}
+
 }  // namespace
 
 void RunMenuRecord() {
@@ -83,6 +109,7 @@ void ShowMenu(std::string_view menu_file) {
   if (!FileExists(menu_file)) {
     EndForMissingFile(menu_file, {"Menu file ", menu_file, " not found."});
   }
+  if (pc::WaitPlaceWanted()) TellMenuChoices(menu_file);
   pc::TextFile menu;
   pc::String255 line;
   bool found = false;
@@ -99,6 +126,7 @@ void ShowMenu(std::string_view menu_file) {
     } while (!found && !pc::TextEof(menu));
     pc::CheckIo(pc::TextClose(menu), "ShowMenu");
   }
+  pc::SetWaitPlace(pc::WaitPlace::Screen);
   JumpToName(LabelText);
 }
 

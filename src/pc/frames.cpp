@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -171,6 +172,23 @@ void EndRunAfterFrame(int exit_code) {
   if (!PC.Frames.EndCode) PC.Frames.EndCode = exit_code;
 }
 
+bool WaitPlaceWanted() {
+  return PC.Frames.TellWaitPlace;
+}
+
+void SetWaitPlace(WaitPlace place) {
+  PC.Frames.Waiting.Place = place;
+  PC.Frames.Waiting.ChoiceCount = 0;
+}
+
+void AddMenuChoice(Byte key, std::span<const Byte> label) {
+  WaitContext& waiting = PC.Frames.Waiting;
+  if (waiting.ChoiceCount >= MenuChoiceCapacity) return;
+  MenuChoice& choice = waiting.Choices[static_cast<std::size_t>(waiting.ChoiceCount++)];
+  choice.Key = key;
+  choice.Label.Assign(label);
+}
+
 void TakeFrame(FrameReason reason, std::optional<int> exit_code) {
   Frame& frame = PC.Frames.Scratch;
   frame.Number = ++PC.Frames.Count;
@@ -185,6 +203,12 @@ void TakeFrame(FrameReason reason, std::optional<int> exit_code) {
   frame.ModeControl = PC.Video.ModeControl;
   frame.Snow = PC.Console.CheckSnow;
   frame.Bells = PC.Console.Bells;
+  if (PC.Frames.TellWaitPlace) {
+    const WaitContext& waiting = PC.Frames.Waiting;
+    frame.Waiting.Place = waiting.Place;
+    frame.Waiting.ChoiceCount = waiting.ChoiceCount;
+    std::copy_n(waiting.Choices.begin(), waiting.ChoiceCount, frame.Waiting.Choices.begin());
+  }
   for (FrameSink* sink : PC.Frames.Sinks) sink->OnFrame(frame);
   if (PC.Frames.EndCode && reason != FrameReason::Exit) HaltAfterFrame(*PC.Frames.EndCode);
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "pc/types.h"
+#include "pc/wait_place.h"
 
 namespace pc {
 
@@ -24,6 +26,7 @@ struct Frame {
   std::optional<Byte> ModeControl;
   bool Snow = false;
   long Bells = 0;
+  WaitContext Waiting;  // where the program waits, when a front-end asked to be told
 };
 
 // Receives every frame as it is taken: a front-end draws it, a recorder writes it.
@@ -54,6 +57,13 @@ class SnapshotWriter final : public FrameSink {
   int error_ = 0;
   std::string line_;
 };
+
+// The program tells where it waits: only when a front-end asked for it (TellWaitPlace),
+// so a run that does not want to know does no extra work.
+bool WaitPlaceWanted();
+void SetWaitPlace(WaitPlace place);
+// Adds a choice to the present menu's; Pre: the place is WaitPlace::Menu.
+void AddMenuChoice(Byte key, std::span<const Byte> label);
 
 // Takes a frame of the machine's present state and hands it to every sink.
 void TakeFrame(FrameReason reason, std::optional<int> exit_code = std::nullopt);

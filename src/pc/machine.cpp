@@ -19,6 +19,9 @@ int ResetMachine(MachineConfig config) {
   PC.Frames.Count = 0;
   PC.Frames.EndCode.reset();
   PC.Frames.Sinks = std::move(config.Sinks);
+  PC.Frames.TellWaitPlace = config.TellWaitPlace;
+  PC.Frames.Waiting.Place = WaitPlace::Screen;
+  PC.Frames.Waiting.ChoiceCount = 0;
   PC.ProgramArguments = std::move(config.ProgramArguments);
   PC.End = ProgramEnd{};
   PC.Dos.TemporaryFiles = std::move(config.TemporaryFiles);

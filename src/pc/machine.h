@@ -29,6 +29,7 @@ struct MachineConfig {
   std::vector<FrameSink*> Sinks;  // front-end and snapshot writer
   std::vector<std::string> ProgramArguments;
   std::vector<std::string> TemporaryFiles;  // see DosState
+  bool TellWaitPlace = false;  // frames carry where the program waits (menu choices, list)
 };
 
 struct FrameState {
@@ -36,6 +37,8 @@ struct FrameState {
   Frame Scratch;
   std::vector<FrameSink*> Sinks;
   std::optional<int> EndCode;  // a sink asked for the run to end (EndRunAfterFrame)
+  bool TellWaitPlace = false;
+  WaitContext Waiting;
 };
 
 struct Machine {

@@ -164,10 +164,20 @@ int main(int argc, char** argv) {
     config.Sinks.push_back(snapshots.get());
   }
   std::unique_ptr<terminal::TerminalFrontEnd> terminal_frontend;
+  std::unique_ptr<terminal::PlainFrontEnd> plain_frontend;
   std::string terminal_note;
-  if (options.Headless) {
-    pc::FailWritesPastTheFileSizeLimit();
-  } else {
+  if (options.Headless) pc::FailWritesPastTheFileSizeLimit();
+  if (options.Plain) {
+    std::string why;
+    terminal::TerminalOptions terminal_options;
+    terminal_options.ForceUtf8 = options.Utf8;
+    plain_frontend = terminal::PlainFrontEnd::Open(terminal_options, why);
+    if (!plain_frontend) return UsageFailure("--plain: " + why);
+    config.Sinks.push_back(plain_frontend.get());
+    config.TellWaitPlace = true;
+    if (plain_frontend->HasKeyboard() && !options.Headless) config.Live = plain_frontend.get();
+    if (!plain_frontend->HasKeyboard() && !options.Headless) pc::FailWritesPastTheFileSizeLimit();
+  } else if (!options.Headless) {
     std::string why;
     terminal::TerminalOptions terminal_options;
     terminal_options.ForceUtf8 = options.Utf8;
@@ -182,6 +192,12 @@ int main(int argc, char** argv) {
 
   const int exit_code = quendral::RunReader(std::move(config), options.MaxRecords.value_or(-1));
   if (terminal_frontend) terminal_frontend->Close();
+  if (plain_frontend) {
+    plain_frontend->Close();
+    if (plain_frontend->Failed()) {
+      std::fprintf(stderr, "quendral: --plain: cannot write every line to standard output\n");
+    }
+  }
   if (!terminal_note.empty()) std::fprintf(stderr, "%s\n", terminal_note.c_str());
   if (exit_code < 0) return UsageFailure("--issue: cannot open " + options.Issue);
   ReportEnd(options, from_folder);

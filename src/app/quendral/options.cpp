@@ -92,6 +92,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       app.add_option("--keys-file", options.KeysFile, "Keyboard script file")->type_name("FILE");
   keys->excludes(keys_file);
   app.add_flag("--headless", options.Headless, "No terminal: the screen lives in memory only");
+  app.add_flag("--plain", options.Plain,
+               "Plain text: each screen's new text as lines, a menu's choices one per line; "
+               "no cursor addressing, no colour (screen readers, braille, logs)");
   app.add_flag("--in-memory", options.InMemory,
                "Play a copy of the issue held in memory: nothing is written to its folder");
   app.add_flag("--utf8", options.Utf8, "Take the terminal to speak UTF-8 whatever the locale says");

@@ -22,6 +22,7 @@ struct PlatformOptions {
   std::optional<std::string> Keys;
   std::optional<std::string> KeysFile;
   bool Headless = false;
+  bool Plain = false;     // plain text lines, for any standard output
   bool InMemory = false;  // play a copy of the issue folder held in memory
   bool Utf8 = false;      // the terminal speaks UTF-8, whatever the locale says
   std::optional<std::string> Snapshots;

@@ -17,6 +17,7 @@
 
 #include "frontends/terminal/glyph_encoding.h"
 #include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/plain_text.h"
 #include "frontends/terminal/screen_writer.h"
 #include "frontends/terminal/terminal_caps.h"
 #include "frontends/terminal/terminal_queries.h"
@@ -232,7 +233,103 @@ pc::KeyStep RealTerminal::WaitForKeys() {
   }
 }
 
+class PlainOutput final : public PlainFrontEnd {
+ public:
+  PlainOutput(PlainText text, std::unique_ptr<TtySession> session)
+      : text_(std::move(text)), session_(std::move(session)) {}
+  ~PlainOutput() override { Close(); }
+
+  void OnFrame(const pc::Frame& frame) override {
+    if (closed_) return;
+    out_.clear();
+    text_.Write(frame, out_);
+    Put();
+  }
+  pc::KeyStep WaitForStep() override;
+  bool HasKeyboard() const override { return session_ != nullptr; }
+  bool Failed() const override { return failed_; }
+  void Close() override {
+    if (closed_) return;
+    out_.clear();
+    text_.Finish(out_);
+    Put();
+    closed_ = true;
+    if (session_) session_->Restore();
+  }
+  void TypeInCharset(const std::string& charset) {
+    const auto table = TypedBytesFrom(charset.c_str());
+    if (std::any_of(table.begin(), table.end(), [](const auto& b) { return b.has_value(); })) {
+      decoder_.TypeInCharset(table);
+    }
+  }
+
+ private:
+  void Put() {
+    if (!failed_ && !out_.empty()) failed_ = !WriteAll(out_);
+  }
+  [[noreturn]] void HangUp() {
+    Close();
+    pc::RemoveCreatedFiles();
+    pc::Halt(pc::ExitBreak);
+  }
+
+  PlainText text_;
+  std::unique_ptr<TtySession> session_;
+  KeyDecoder decoder_;
+  std::string out_;
+  bool closed_ = false;
+  bool failed_ = false;
+};
+
+pc::KeyStep PlainOutput::WaitForStep() {
+  pc::KeyStep step;
+  if (!session_) return step;
+  session_->SetWaiting(true);
+  std::array<pc::Byte, ReadChunkBytes> chunk{};
+  for (;;) {
+    if (session_->TakeEvents().Break) {
+      step.push_back(pc::ScriptKey{true, {}});
+      break;
+    }
+    std::array<pollfd, 2> fds{{{InFd, POLLIN, 0}, {session_->WakeFd(), POLLIN, 0}}};
+    const int ready = poll(fds.data(), fds.size(), decoder_.Pending() ? EscapeDelay_ms : -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      HangUp();
+    }
+    if (ready == 0) decoder_.PauseElapsed();
+    if ((fds[0].revents & POLLIN) != 0) {
+      const ssize_t n = read(InFd, chunk.data(), chunk.size());
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) HangUp();
+      if (n > 0) decoder_.Feed(std::span(chunk.data(), static_cast<std::size_t>(n)));
+    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      HangUp();
+    }
+    for (pc::ScriptKey& key : decoder_.TakeKeys()) step.push_back(std::move(key));
+    if (!step.empty() && !decoder_.Pending()) break;
+  }
+  session_->SetWaiting(false);
+  return step;
+}
+
 }  // namespace
+
+std::unique_ptr<PlainFrontEnd> PlainFrontEnd::Open(const TerminalOptions& options,
+                                                   std::string& why_not) {
+  const std::string charset = LocaleCharset();
+  const bool utf8 =
+      options.ForceUtf8 || LocaleSpeaksUtf8(charset.c_str(), std::getenv("LC_ALL"),
+                                            std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  PlainText text(utf8 ? Utf8Glyphs() : GlyphsFor(charset.c_str()));
+  std::unique_ptr<TtySession> session;
+  if (isatty(InFd) != 0) {
+    session = TtySession::Open(InFd, isatty(OutFd) != 0 ? OutFd : InFd, "", why_not);
+    if (!session) return nullptr;
+  }
+  auto opened = std::make_unique<PlainOutput>(std::move(text), std::move(session));
+  if (!utf8) opened->TypeInCharset(charset);
+  return opened;
+}
 
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(const TerminalOptions& options,
                                                          std::string& why_not, std::string& note) {

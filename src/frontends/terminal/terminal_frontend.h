@@ -25,4 +25,18 @@ class TerminalFrontEnd : public pc::FrameSink, public pc::LiveKeyboard {
   virtual void Close() = 0;
 };
 
+// The reader as plain text (plain_text.h) on standard output, a terminal or not; keys from
+// the terminal when standard input is one.
+class PlainFrontEnd : public pc::FrameSink, public pc::LiveKeyboard {
+ public:
+  // nullptr with the reason when standard input is a terminal that cannot be taken.
+  static std::unique_ptr<PlainFrontEnd> Open(const TerminalOptions& options, std::string& why_not);
+  // Whether keys come from a terminal (else only from the script).
+  virtual bool HasKeyboard() const = 0;
+  // Ends the last line and gives the terminal back its modes.
+  virtual void Close() = 0;
+  // A write to standard output failed: nothing more was written.
+  virtual bool Failed() const = 0;
+};
+
 }  // namespace terminal
