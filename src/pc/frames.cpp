@@ -172,6 +172,28 @@ void EndRunAfterFrame(int exit_code) {
   if (!PC.Frames.EndCode) PC.Frames.EndCode = exit_code;
 }
 
+std::string ScreenRowBytes(const ScreenImage& video, int row) {
+  std::string text;
+  for (int column = 1; column <= ScreenColumns; ++column) {
+    text += static_cast<char>(video[static_cast<std::size_t>(CellOffset(column, row))]);
+  }
+  const auto last = text.find_last_not_of(std::string_view("\0 \xFF", 3));
+  text.resize(last == std::string::npos ? 0 : last + 1);
+  return text;
+}
+
+std::string ScreenText(const ScreenImage& video) {
+  std::string text;
+  std::size_t kept = 0;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (row > 1) text += '\n';
+    for (char c : ScreenRowBytes(video, row)) text += Cp437GlyphUtf8(static_cast<Byte>(c));
+    if (!ScreenRowBytes(video, row).empty()) kept = text.size();
+  }
+  text.resize(kept);
+  return text;
+}
+
 bool WaitPlaceWanted() {
   return PC.Frames.TellWaitPlace;
 }

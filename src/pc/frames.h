@@ -36,6 +36,13 @@ class FrameSink {
   virtual void OnFrame(const Frame& frame) = 0;
 };
 
+// A row (from 1) of a screen as its bytes, trailing blanks (bytes whose glyph is a space)
+// dropped.
+std::string ScreenRowBytes(const ScreenImage& video, int row);
+// The screen's text for people: each row's glyphs in UTF-8 with trailing blanks dropped,
+// rows joined by line ends, blank rows at the end dropped.
+std::string ScreenText(const ScreenImage& video);
+
 // One frame as a JSON line (without the line end), in the documented key order.
 std::string FrameJson(const Frame& frame);
 // The same, appended to out.

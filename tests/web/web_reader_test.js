@@ -326,3 +326,57 @@ describe('blinking', () => {
     }
   });
 });
+
+// The frame's text as people get it: each row without trailing blanks, blank rows at the
+// end dropped.
+function screenText(nativeFrame) {
+  const rows = nativeFrame.text.map((row) => row.replace(/ +$/, ''));
+  while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
+  return rows.join('\n');
+}
+
+describe('screen readers and menus to tap', () => {
+  test('the live region holds the frame\'s text; menu choices are buttons that type their key', async () => {
+    const native = h.nativeRun(h.paths.demo, 'Enter R');
+    const opened = await openPage(server.url('site', 'index.html?test'));
+    try {
+      await h.framesShown(opened.page, 1);
+      await opened.page.keyboard.press('Enter');
+      await h.framesShown(opened.page, 2);
+      const text = () => opened.page.evaluate(() => document.getElementById('screen-text').textContent);
+      assert.equal(await text(), screenText(native.frames[1]));
+      assert.equal(await opened.page.getAttribute('#screen', 'role'), 'img');
+      const buttons = await opened.page.$$eval('#choices button', (all) =>
+        all.map((b) => ({ step: b.dataset.step, name: b.textContent })));
+      assert.ok(buttons.length >= 2, JSON.stringify(buttons));
+      assert.ok(buttons.some((b) => b.step === 'R' && /READING/.test(b.name)), JSON.stringify(buttons));
+      await opened.page.click('#choices button[data-step="R"]');
+      await h.framesShown(opened.page, 3);
+      const shown = await frames(opened.page);
+      assert.deepEqual(h.comparable(shown[2]), h.comparable(native.frames[2]));
+      assert.equal(await text(), screenText(native.frames[2]));
+      assert.deepEqual(opened.errors, []);
+    } finally {
+      await opened.context.close();
+    }
+  });
+
+  test('the accessibility engine finds nothing serious; reduced motion stops the blink', async () => {
+    const opened = await openPage(server.url('site', 'index.html?test'), { reducedMotion: 'reduce' });
+    try {
+      await h.framesShown(opened.page, 1);
+      await opened.page.keyboard.press('Enter');
+      await h.framesShown(opened.page, 2);
+      await opened.page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+      const violations = await opened.page.evaluate(async () => {
+        const result = await window.axe.run(document);
+        return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+          .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
+      });
+      assert.deepEqual(violations, []);
+      assert.equal(await opened.page.evaluate(() => window.quendralTest.screen().timer), null);
+    } finally {
+      await opened.context.close();
+    }
+  });
+});

@@ -7,17 +7,6 @@ namespace {
 
 constexpr int Rows = pc::ScreenRows;
 
-// One row's characters, trailing blanks dropped (bytes whose glyph is a space).
-std::string RowText(const pc::ScreenImage& video, int row) {
-  std::string text;
-  for (int column = 1; column <= pc::ScreenColumns; ++column) {
-    text += static_cast<char>(video[static_cast<std::size_t>(pc::CellOffset(column, row))]);
-  }
-  const auto last = text.find_last_not_of(std::string_view("\0 \xFF", 3));
-  text.resize(last == std::string::npos ? 0 : last + 1);
-  return text;
-}
-
 // How far the screen scrolled up from old to now, when that is all that changed at the
 // top: the smallest shift that keeps every old row with text; 0 when none does.
 int ScrolledBy(const std::array<std::string, Rows>& old, const std::array<std::string, Rows>& now) {
@@ -43,7 +32,7 @@ void PlainText::Line(const std::string& text, std::string& out) {
 
 void PlainText::Write(const pc::Frame& frame, std::string& out) {
   std::array<Row, Rows> now;
-  for (int r = 0; r < Rows; ++r) now[r] = RowText(frame.Video, r + 1);
+  for (int r = 0; r < Rows; ++r) now[r] = pc::ScreenRowBytes(frame.Video, r + 1);
   int first = Rows;
   bool only_filled_blank_rows = true;
   for (int r = 0; r < Rows; ++r) {

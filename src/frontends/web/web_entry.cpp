@@ -57,6 +57,7 @@ EMSCRIPTEN_KEEPALIVE int quendral_web_play(int monochrome, const char* arguments
   config.Printer = pc::PrinterConfig{PrinterPath, false};
   config.Live = &page;
   config.Sinks.push_back(&page);
+  config.TellWaitPlace = true;  // the page offers a menu's choices as buttons
   std::string_view rest = arguments != nullptr ? arguments : "";
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());

@@ -5,9 +5,11 @@
 #include <emscripten.h>
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "frontends/web/cell_looks.h"
+#include "pc/cp437.h"
 #include "pc/key_script.h"
 
 namespace web {
@@ -16,8 +18,10 @@ namespace {
 // reason: 0 wait, 1 exit, 2 keys exhausted; mode_control and exit_code: -1 for none.
 EM_JS(void, ShowFrameInPage,
       (const pc::Byte* video, const pc::Byte* looks, int column, int row, int cursor_shape,
-       int mode, int mode_control, int reason, int exit_code),
+       int mode, int mode_control, int reason, int exit_code, const char* text, int place,
+       const char* choices),
       {
+        const told = UTF8ToString(choices);
         Module.quendralShowFrame({
           video : HEAPU8.slice(video, video + 4000),
           looks : HEAPU8.slice(looks, looks + 8000),
@@ -26,7 +30,13 @@ EM_JS(void, ShowFrameInPage,
           mode : mode,
           modeControl : mode_control < 0 ? null : mode_control,
           reason : [ "wait", "exit", "keys-exhausted" ][reason],
-          exitCode : exit_code < 0 ? null : exit_code
+          exitCode : exit_code < 0 ? null : exit_code,
+          text : UTF8ToString(text),
+          place : [ "screen", "menu", "list" ][place],
+          choices : told == = "" ? [] : told.split("\n").map(function(line) {
+            const tab = line.indexOf("\t");
+            return {key : Number(line.slice(0, tab)), label : line.slice(tab + 1)};
+          })
         });
       });
 
@@ -48,13 +58,29 @@ int ReasonCode(pc::FrameReason reason) {
   return 0;
 }
 
+// A menu's choices for the page: each its key's code, a tab and its label's glyphs, one
+// per line (a glyph is never a tab or a line end).
+std::string ChoicesText(const pc::WaitContext& waiting) {
+  std::string text;
+  if (waiting.Place != pc::WaitPlace::Menu) return text;
+  for (int i = 0; i < waiting.ChoiceCount; ++i) {
+    const pc::MenuChoice& choice = waiting.Choices[static_cast<std::size_t>(i)];
+    if (i > 0) text += '\n';
+    text += std::to_string(choice.Key) + '\t';
+    for (pc::Byte b : choice.Label.Bytes()) text += pc::Cp437GlyphUtf8(b);
+  }
+  return text;
+}
+
 }  // namespace
 
 void WebFrontEnd::OnFrame(const pc::Frame& frame) {
   const FrameLooks looks = CellLooksOf(frame);
   ShowFrameInPage(frame.Video.data(), looks.data(), frame.CursorColumn, frame.CursorRow,
                   frame.CursorShape, frame.Mode, frame.ModeControl ? *frame.ModeControl : -1,
-                  ReasonCode(frame.Reason), frame.ExitCode ? *frame.ExitCode : -1);
+                  ReasonCode(frame.Reason), frame.ExitCode ? *frame.ExitCode : -1,
+                  pc::ScreenText(frame.Video).c_str(), static_cast<int>(frame.Waiting.Place),
+                  ChoicesText(frame.Waiting).c_str());
 }
 
 pc::KeyStep WebFrontEnd::WaitForStep() {

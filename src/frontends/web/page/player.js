@@ -21,6 +21,14 @@
   var restartButton = document.getElementById('restart');
   var printerButton = document.getElementById('printer');
   var zoomSelect = document.getElementById('zoom');
+  var screenText = document.getElementById('screen-text');
+  var choiceBar = document.getElementById('choices');
+  var blinkBox = document.getElementById('blink');
+  var reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
+  // The keys a list page takes, as buttons while the program waits at one.
+  var listKeys = [['PgUp', 'Page up'], ['PgDn', 'Page down'], ['Esc', 'Back (Esc)'],
+                  ['Ctrl-P', 'Print (Ctrl-P)'], ['F1', 'Help (F1)']];
+  var shownChoices = '';
 
   var wasmModule = null;   // compiled once, instantiated per run
   var screen = null;
@@ -87,13 +95,55 @@
     return out;
   }
 
+  // The step that types a menu's key character: the character itself, by name where the
+  // script names it.
+  function stepForMenuKey(code) {
+    if (code === 32) return 'Space';
+    if (code === 44) return 'Comma';
+    if (code > 32 && code < 127) return String.fromCharCode(code);
+    return 'Code:' + code;
+  }
+
+  function showChoices(frame) {
+    var buttons = [];
+    if (frame.reason === 'wait' && frame.place === 'menu') {
+      buttons = frame.choices.map(function (choice) {
+        var key = cp437 !== null && choice.key < 256 ? String.fromCodePoint(cp437[choice.key]) : '';
+        return [stepForMenuKey(choice.key), key + '  ' + choice.label];
+      });
+    } else if (frame.reason === 'wait' && frame.place === 'list') {
+      buttons = listKeys;
+    }
+    var told = JSON.stringify(buttons);
+    if (told === shownChoices) return;
+    shownChoices = told;
+    choiceBar.textContent = '';
+    buttons.forEach(function (entry) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = entry[1];
+      button.dataset.step = entry[0];
+      button.addEventListener('click', function () {
+        if (hook !== null) hook.steps.push(entry[0]);
+        typeStep(entry[0]);
+      });
+      choiceBar.appendChild(button);
+    });
+    choiceBar.hidden = buttons.length === 0;
+  }
+
   function onFrame(s, frame) {
     screen.show(frame);
+    // A new screen is spoken once; a wait on the same text (a cursor move) is not.
+    var text = frame.text || ' ';
+    if (screenText.textContent !== text) screenText.textContent = text;
+    showChoices(frame);
     printerButton.disabled = printerCarried.length === 0 && printedThisRun(s).length === 0;
     if (hook !== null) {
       hook.frames.push({ video: hex(frame.video), cursor: frame.cursor, cursorShape: frame.cursorShape,
                          mode: frame.mode, modeControl: frame.modeControl, reason: frame.reason,
-                         exitCode: frame.exitCode });
+                         exitCode: frame.exitCode, text: frame.text, place: frame.place,
+                         choices: frame.choices });
     }
   }
 
@@ -147,6 +197,7 @@
       var palette = new Uint32Array(module.HEAPU8.buffer, module._quendral_web_palette(), 16).slice();
       cp437 = new Uint32Array(module.HEAPU8.buffer, module._quendral_web_cp437(), 256).slice();
       screen = new QuendralScreen.Screen(canvas, glyphs, palette);
+      screen.setBlinking(blinkWanted());
       if (hook !== null) { hook.glyphRows = Array.from(glyphs); hook.palette = Array.from(palette); }
       layout();
     }
@@ -189,8 +240,14 @@
     return target instanceof HTMLSelectElement || target instanceof HTMLInputElement;
   }
 
+  function blinkWanted() { return blinkBox.checked && !reducedMotion.matches; }
+
   window.addEventListener('keydown', function (event) {
     if (isFormControl(event.target)) return;
+    // Enter and Space on a button press the button (a choice types its own key).
+    if (event.target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' ')) {
+      return;
+    }
     var step = QuendralKeys.stepForEvent(event);
     if (step === null) return;
     event.preventDefault();  // F1, F5, Ctrl-P ... are the magazine's while the page has focus
@@ -221,6 +278,10 @@
       if (wasmModule === null || chosen.length === 0) return;
       QuendralIssueLoader.fromFileList(chosen).then(play);
     });
+  });
+  blinkBox.addEventListener('change', function () { if (screen) screen.setBlinking(blinkWanted()); });
+  reducedMotion.addEventListener('change', function () {
+    if (screen) screen.setBlinking(blinkWanted());
   });
   zoomSelect.addEventListener('change', function () {
     if (screen !== null) screen.userZoom = Number(zoomSelect.value);

@@ -134,7 +134,7 @@ var QuendralScreen = (function () {
 
   // The blink timer runs only while something on the screen blinks and the page is seen.
   Screen.prototype.scheduleBlink = function () {
-    var wanted = this.frame !== null && !document.hidden &&
+    var wanted = this.frame !== null && !document.hidden && this.blinkAllowed !== false &&
                  (this.cursorVisible() || this.blinkingCells.length > 0);
     if (wanted && this.timer === null) {
       var self = this;
@@ -143,6 +143,19 @@ var QuendralScreen = (function () {
       clearInterval(this.timer);
       this.timer = null;
     }
+  };
+
+  // Blinking off (reduced motion, or the page's control): the cursor and blinking glyphs
+  // stay shown.
+  Screen.prototype.setBlinking = function (allowed) {
+    this.blinkAllowed = allowed;
+    if (!allowed && this.frame !== null) {
+      this.cursorOn = true;
+      this.glyphsOn = true;
+      for (var c = 0; c < Columns * Rows; ++c) this.drawCell(c);
+      this.present(0, 0, Columns, Rows);
+    }
+    this.scheduleBlink();
   };
 
   Screen.prototype.tick = function () {
