@@ -337,24 +337,29 @@ function screenText(nativeFrame) {
 
 describe('screen readers and menus to tap', () => {
   test('the live region holds the frame\'s text; menu choices are buttons that type their key', async () => {
-    const native = h.nativeRun(h.paths.demo, 'Enter R');
+    const native = h.nativeRun(h.paths.demo, 'Enter Enter R');
     const opened = await openPage(server.url('site', 'index.html?test'));
     try {
       await h.framesShown(opened.page, 1);
       await opened.page.keyboard.press('Enter');
       await h.framesShown(opened.page, 2);
+      await opened.page.keyboard.press('Enter');
+      await h.framesShown(opened.page, 3);  // the main menu
       const text = () => opened.page.evaluate(() => document.getElementById('screen-text').textContent);
-      assert.equal(await text(), screenText(native.frames[1]));
+      assert.equal(await text(), screenText(native.frames[2]));
       assert.equal(await opened.page.getAttribute('#screen', 'role'), 'img');
       const buttons = await opened.page.$$eval('#choices button', (all) =>
         all.map((b) => ({ step: b.dataset.step, name: b.textContent })));
       assert.ok(buttons.length >= 2, JSON.stringify(buttons));
       assert.ok(buttons.some((b) => b.step === 'R' && /READING/.test(b.name)), JSON.stringify(buttons));
       await opened.page.click('#choices button[data-step="R"]');
-      await h.framesShown(opened.page, 3);
+      await h.framesShown(opened.page, 4);
       const shown = await frames(opened.page);
-      assert.deepEqual(h.comparable(shown[2]), h.comparable(native.frames[2]));
-      assert.equal(await text(), screenText(native.frames[2]));
+      assert.deepEqual(h.comparable(shown[3]), h.comparable(native.frames[3]));
+      assert.equal(await text(), screenText(native.frames[3]));
+      // An article waits at a list page: its keys are buttons.
+      const listKeys = await opened.page.$$eval('#choices button', (all) => all.map((b) => b.dataset.step));
+      assert.deepEqual(listKeys, ['PgUp', 'PgDn', 'Esc', 'Ctrl-P', 'F1']);
       assert.deepEqual(opened.errors, []);
     } finally {
       await opened.context.close();
@@ -367,6 +372,8 @@ describe('screen readers and menus to tap', () => {
       await h.framesShown(opened.page, 1);
       await opened.page.keyboard.press('Enter');
       await h.framesShown(opened.page, 2);
+      await opened.page.keyboard.press('Enter');
+      await h.framesShown(opened.page, 3);
       await opened.page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
       const violations = await opened.page.evaluate(async () => {
         const result = await window.axe.run(document);

@@ -21,7 +21,6 @@ EM_JS(void, ShowFrameInPage,
        int mode, int mode_control, int reason, int exit_code, const char* text, int place,
        const char* choices),
       {
-        const told = UTF8ToString(choices);
         Module.quendralShowFrame({
           video : HEAPU8.slice(video, video + 4000),
           looks : HEAPU8.slice(looks, looks + 8000),
@@ -32,11 +31,7 @@ EM_JS(void, ShowFrameInPage,
           reason : [ "wait", "exit", "keys-exhausted" ][reason],
           exitCode : exit_code < 0 ? null : exit_code,
           text : UTF8ToString(text),
-          place : [ "screen", "menu", "list" ][place],
-          choices : told == = "" ? [] : told.split("\n").map(function(line) {
-            const tab = line.indexOf("\t");
-            return {key : Number(line.slice(0, tab)), label : line.slice(tab + 1)};
-          })
+          place : [ "screen", "menu", "list" ][place], choices : UTF8ToString(choices)
         });
       });
 

@@ -104,10 +104,19 @@
     return 'Code:' + code;
   }
 
+  // A menu's choices as the reader tells them: one per line, the key's code, a tab, the label.
+  function menuChoices(told) {
+    if (told === '') return [];
+    return told.split('\n').map(function (line) {
+      var tab = line.indexOf('\t');
+      return { key: Number(line.slice(0, tab)), label: line.slice(tab + 1) };
+    });
+  }
+
   function showChoices(frame) {
     var buttons = [];
     if (frame.reason === 'wait' && frame.place === 'menu') {
-      buttons = frame.choices.map(function (choice) {
+      buttons = menuChoices(frame.choices).map(function (choice) {
         var key = cp437 !== null && choice.key < 256 ? String.fromCodePoint(cp437[choice.key]) : '';
         return [stepForMenuKey(choice.key), key + '  ' + choice.label];
       });
