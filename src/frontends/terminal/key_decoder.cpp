@@ -135,6 +135,7 @@ void KeyDecoder::Feed(std::string_view bytes) {
 }
 
 void KeyDecoder::PauseElapsed() {
+  skipping_ = Skipping::None;
   while (!pending_.empty()) {
     const bool escape = pending_.front() == Esc;
     pending_.erase(pending_.begin());  // a cut UTF-8 lead byte is dropped
@@ -158,8 +159,37 @@ void KeyDecoder::Extended(pc::Byte scan) {
   keys_.push_back(pc::ScriptKey{false, {pc::ExtendedKeyCode, scan}});
 }
 
+bool KeyDecoder::SkipOne(pc::Byte b) {
+  const Skipping was = skipping_;
+  skipping_ = Skipping::None;
+  switch (was) {
+    case Skipping::None:
+      return false;
+    case Skipping::CsiParameters:
+      if (IsParameterByte(b)) {
+        skipping_ = Skipping::CsiParameters;
+        return true;
+      }
+      [[fallthrough]];
+    case Skipping::CsiIntermediates:
+      if (IsIntermediateByte(b)) {
+        skipping_ = Skipping::CsiIntermediates;
+        return true;
+      }
+      return IsFinalByte(b);  // its end; any other byte is looked at afresh
+    case Skipping::Ss3Parameters:
+      if (IsParameterByte(b)) {
+        skipping_ = Skipping::Ss3Parameters;
+        return true;
+      }
+      return b >= 0x40 && b <= 0x7E;
+  }
+  return false;
+}
+
 void KeyDecoder::Decode() {
   std::size_t at = 0;
+  while (at < pending_.size() && SkipOne(pending_[at])) ++at;
   while (at < pending_.size()) {
     std::size_t used = 0;
     if (DecodeOne(at, used) == Parse::NeedMore) break;
@@ -228,7 +258,8 @@ KeyDecoder::Parse KeyDecoder::DecodeCsi(std::size_t at, std::size_t& used) {
   while (i < pending_.size() && IsIntermediateByte(pending_[i])) ++i;
   if (i >= pending_.size()) {
     if (i - at > LongestSequenceBytes) {
-      used = i - at;  // noise: dropped
+      used = i - at;  // noise: dropped, and the rest of it as it comes
+      skipping_ = i == parameters_end ? Skipping::CsiParameters : Skipping::CsiIntermediates;
       return Parse::Done;
     }
     return Parse::NeedMore;
@@ -274,7 +305,8 @@ KeyDecoder::Parse KeyDecoder::DecodeSs3(std::size_t at, std::size_t& used) {
   while (i < pending_.size() && IsParameterByte(pending_[i])) ++i;  // old modifier forms
   if (i >= pending_.size()) {
     if (i - at <= LongestSequenceBytes) return Parse::NeedMore;
-    used = i - at;  // noise: dropped
+    used = i - at;  // noise: dropped, and the rest of it as it comes
+    skipping_ = Skipping::Ss3Parameters;
     return Parse::Done;
   }
   const pc::Byte final_byte = pending_[i];
@@ -283,6 +315,7 @@ KeyDecoder::Parse KeyDecoder::DecodeSs3(std::size_t at, std::size_t& used) {
     return Parse::Done;
   }
   used = i + 1 - at;
+  if (i - at > LongestSequenceBytes) return Parse::Done;          // too long to be a key
   static constexpr std::string_view Keypad = "*+,-./0123456789";  // SS3 j .. y
   if (final_byte == 'M') {
     Code(pc::KeyEnter);

@@ -54,7 +54,14 @@ class KeyDecoder {
   void Code(pc::Byte code);
   void Extended(pc::Byte scan);
 
+  // A sequence too long to be a key, dropped while it was still coming: the rest of it is
+  // dropped as it arrives, up to its final byte, as if it had come in one read.
+  enum class Skipping { None, CsiParameters, CsiIntermediates, Ss3Parameters };
+  // Drops the byte at pending_[at] if it continues the sequence being dropped.
+  bool SkipOne(pc::Byte b);
+
   std::optional<TypedHighBytes> high_bytes_;
+  Skipping skipping_ = Skipping::None;
   std::vector<pc::Byte> pending_;
   pc::KeyStep keys_;
 };

@@ -135,8 +135,34 @@ TEST(KeyDecoderNoise, EndlessSequenceIsDroppedNotHoarded) {
   terminal::KeyDecoder d;
   d.Feed("\x1b[" + std::string(100, '1'));
   EXPECT_FALSE(d.Pending());
-  d.Feed("x");
-  EXPECT_EQ(Describe(d.TakeKeys()), "120");
+  d.Feed("1;2x");  // the rest of it, up to its final byte, is dropped as it comes
+  d.Feed("y");
+  EXPECT_EQ(Describe(d.TakeKeys()), "121");
+}
+
+// A sequence too long to be a key is dropped whole, wherever reads cut it; the byte after it
+// is a key again.
+TEST(KeyDecoderNoise, ALongSequenceCutByReadsIsDroppedWhole) {
+  const std::string Long(40, '1');
+  for (const std::string& sequence :
+       {"\x1b[" + Long + "~", "\x1b[" + Long + " ~", "\x1bO" + Long + "P"}) {
+    const std::string bytes = sequence + "a\x1b[A";
+    terminal::KeyDecoder whole;
+    whole.Feed(bytes);
+    const std::string expected = Describe(whole.TakeKeys());
+    EXPECT_EQ(expected, "97 0:72") << sequence.substr(1, 1);
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+      terminal::KeyDecoder d;
+      d.Feed(bytes.substr(0, cut));
+      d.Feed(bytes.substr(cut));
+      EXPECT_EQ(Describe(d.TakeKeys()), expected) << "cut at " << cut;
+    }
+  }
+  terminal::KeyDecoder d;  // a pause ends the dropping: what is typed after it is a key
+  d.Feed("\x1b[" + Long);
+  d.PauseElapsed();
+  d.Feed("1");
+  EXPECT_EQ(Describe(d.TakeKeys()), "49");
 }
 
 TEST(KeyDecoderCharset, ATerminalThatDoesNotSpeakUtf8TypesOneByteCharacters) {
