@@ -73,8 +73,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QUENDRAL_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The terminal descriptions of the terminals the reader meets beyond the basic ones.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS ncurses-term)
+# The terminal descriptions of the terminals the reader meets beyond the basic ones, and
+# libarchive, which the reader loads only when it opens an archive (so the library scan
+# does not see it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ncurses-term, libarchive13")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
