@@ -61,7 +61,7 @@ async function measure(chromium, url, label) {
     console.log(`${name}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
   }
   const demo = h.makeSite(h.paths.demo);
-  const tiny = h.makeSite(h.buildIssue({ 'script.txt': 'show-cursor\nclear\ntext hello.txt\nwait-key\nquit\n',
+  const tiny = h.makeSite(h.buildIssue({ 'script.txt': ':MAINMENU\nshow-cursor\nclear\ntext hello.txt\nwait-key\nquit\n',
                                          'hello.txt': 'Hello\n' }));
   const server = await h.serve({ demo, tiny });
   const chromium = await h.launchChromium();

@@ -271,7 +271,7 @@ describe('ways in and out', () => {
 
 describe('blinking', () => {
   test('the cursor is an underline that blinks; hidden by shape 2000h', async () => {
-    const issue = h.buildIssue({ 'script.txt': 'show-cursor\nclear\ntext hello.txt\nwait-key\nquit\n',
+    const issue = h.buildIssue({ 'script.txt': ':MAINMENU\nshow-cursor\nclear\ntext hello.txt\nwait-key\nquit\n',
                                  'hello.txt': 'Hello\n' });
     const tiny = path.join(h.makeSite(issue));
     const tinyServer = await h.serve({ tiny });
