@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "tools/issue/issue_view.h"
 #include "tools/issue/show.h"
 #include "tools/issue/source_tree.h"
+#include "tools/issue/text_command.h"
 #include "work_area.h"
 
 namespace quendral_fuzz {
@@ -36,7 +39,19 @@ std::optional<std::string> JudgeAndShow(const issue::IssueFiles& files) {
   for (const auto& problem : problems) messages += issue_tool::FormatProblem(problem) + "\n";
   messages += issue_tool::CheckSummary(view, problems);
   if (auto fault = Unclean("check's report", messages)) return fault;
-  return Unclean("show's listing", issue_tool::ShowIssue(view));
+  if (auto fault = Unclean("show's listing", issue_tool::ShowIssue(view))) return fault;
+  // The issue's words: clean text in every format, and JSON that parses back.
+  const issue_tool::IssueWords words = issue_tool::ReadIssueWords(view);
+  for (const auto& [format, what] : {std::pair{issue_tool::TextFormat::Txt, "text's txt"},
+                                     std::pair{issue_tool::TextFormat::Md, "text's md"},
+                                     std::pair{issue_tool::TextFormat::Json, "text's json"}}) {
+    const std::string text = issue_tool::FormatIssueWords(words, "fuzz", format);
+    if (auto fault = Unclean(what, text)) return fault;
+    if (format == issue_tool::TextFormat::Json && !nlohmann::json::accept(text)) {
+      return std::string("text's json does not parse");
+    }
+  }
+  return std::nullopt;
 }
 
 // Unpacks files and builds the tree; nullopt in built when unpack refused.

@@ -108,10 +108,12 @@ std::vector<std::string> WrittenText(std::span<const Byte> data) {
   return lines;
 }
 
-// The reader's record after a jump to name: the label's record + 1, or 2 without the label.
+// The reader's record after a jump to name: the label's record + 1, or 2 without the label
+// (a 32-bit record number that wraps, as the reader's does).
 int JumpTarget(const IssueView& view, const std::string& name) {
   const LabelView* label = view.Find(name);
-  return (label != nullptr ? label->Entry.Record : 1) + 1;
+  const std::int32_t record = label != nullptr ? label->Entry.Record : 1;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(record) + 1u);
 }
 
 void NoteMissingLabel(const IssueView& view, RecordWords& words, const std::string& name,

@@ -33,7 +33,7 @@ std::variant<int, std::string> ShownFrom(const IssueView& view, std::int64_t fro
       case issue::OpGoto: {
         const LabelView* label = view.Find(DecodeGoto(*r));
         // A label not found leaves the record number at 1.
-        at = (label != nullptr ? label->Entry.Record : 1) + 1;
+        at = std::int64_t{label != nullptr ? label->Entry.Record : 1} + 1;
         break;
       }
       default:
@@ -44,7 +44,7 @@ std::variant<int, std::string> ShownFrom(const IssueView& view, std::int64_t fro
 
 std::variant<int, std::string> ShownAfterJump(const IssueView& view, std::string_view label) {
   const LabelView* found = view.Find(label);
-  return ShownFrom(view, (found != nullptr ? found->Entry.Record : 1) + 1);
+  return ShownFrom(view, std::int64_t{found != nullptr ? found->Entry.Record : 1} + 1);
 }
 
 }  // namespace issue_tool
