@@ -1,5 +1,6 @@
 #include "pc/file_size_signal.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace pc {
@@ -7,6 +8,13 @@ namespace {
 
 void OnFileSizeSignal(int signal_number, siginfo_t* info, void* /*context*/) {
   if (info != nullptr && IsFileSizeLimitSignal(*info)) return;
+  TakeDefaultAction(signal_number);
+  raise(signal_number);  // delivered now, with the default action
+}
+
+}  // namespace
+
+void TakeDefaultAction(int signal_number) {
   struct sigaction original {};
   original.sa_handler = SIG_DFL;
   sigemptyset(&original.sa_mask);
@@ -14,11 +22,8 @@ void OnFileSizeSignal(int signal_number, siginfo_t* info, void* /*context*/) {
   sigset_t unblock;
   sigemptyset(&unblock);
   sigaddset(&unblock, signal_number);
-  raise(signal_number);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);  // delivered now, with the default action
+  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
 }
-
-}  // namespace
 
 bool IsFileSizeLimitSignal(const siginfo_t& info) {
   if (info.si_signo != SIGXFSZ) return false;

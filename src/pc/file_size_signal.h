@@ -13,6 +13,10 @@ namespace pc {
 // as from the kernel.
 bool IsFileSizeLimitSignal(const siginfo_t& info);
 
+// Puts back the default action of a signal and unblocks it, from inside its handler: a
+// raise() that follows ends the process as the signal would have.
+void TakeDefaultAction(int signal_number);
+
 // Installs the handler (SA_SIGINFO): a file size limit signal returns, so the write fails
 // with EFBIG; any other SIGXFSZ ends the process as the default action does. A front-end
 // with handlers of its own calls IsFileSizeLimitSignal in them instead.

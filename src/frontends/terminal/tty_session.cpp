@@ -177,14 +177,7 @@ void Install(int signal_number, void (*handler)(int), int flags, struct sigactio
 // process as a fault does.
 void OnFileSize(int signal_number, siginfo_t* info, void* /*context*/) {
   if (info != nullptr && pc::IsFileSizeLimitSignal(*info)) return;
-  struct sigaction original {};
-  original.sa_handler = SIG_DFL;
-  sigemptyset(&original.sa_mask);
-  sigaction(signal_number, &original, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, signal_number);
-  pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+  pc::TakeDefaultAction(signal_number);
   OnFatal(signal_number);
 }
 
