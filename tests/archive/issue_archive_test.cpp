@@ -361,10 +361,12 @@ struct LimitCase {
 std::vector<LimitCase> LimitCases() {
   std::vector<Entry> long_names;
   for (int k = 0; k < 64; ++k) {
-    long_names.push_back({"D" + std::to_string(k) + std::string(32000, 'x'), "", Entry::Directory});
+    long_names.push_back(
+        {std::string("D").append(std::to_string(k)).append(32000, 'x'), "", Entry::Directory});
   }
   std::vector<Entry> many;
-  for (int k = 0; k < 5000; ++k) many.push_back({"d" + std::to_string(k), "", Entry::Directory});
+  for (int k = 0; k < 5000; ++k)
+    many.push_back({std::string("d").append(std::to_string(k)), "", Entry::Directory});
   return {{"long folder names", long_names},
           {"many entries", many},
           {"an entry two folders down", {{"A/B/BIG", std::string(2u << 20, '\0')}}},
@@ -439,7 +441,8 @@ TEST(IssueArchive, RefusingLongNamesAndADeepEntryTakesMemoryNearTheLimit) {
   TempDir dir;
   std::vector<Entry> long_names = IssueEntries("");
   for (int k = 0; k < 2048; ++k) {
-    long_names.push_back({"D" + std::to_string(k) + std::string(32000, 'x'), "", Entry::Directory});
+    long_names.push_back(
+        {std::string("D").append(std::to_string(k)).append(32000, 'x'), "", Entry::Directory});
   }
   WriteArchive(dir / "names.tgz", "pax", "gzip", long_names);
   std::vector<Entry> deep = IssueEntries("");

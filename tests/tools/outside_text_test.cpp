@@ -48,7 +48,7 @@ TEST_P(EscapeInPath, IsQuotedPrintable) {
   const auto good = dir.Path() / "issue";
   ASSERT_EQ(SaveIssue(good, w.Build()), "");
   for (std::string_view escape : {Title, Clipboard}) {
-    const std::string hostile = (dir.Path() / ("x" + std::string(escape) + "y")).string();
+    const std::string hostile = (dir.Path() / std::string("x").append(escape).append("y")).string();
     std::vector<std::string> args;
     for (const std::string& a : GetParam().Args) {
       args.push_back(a == "@" ? hostile : a == "#" ? good.string() : a);
