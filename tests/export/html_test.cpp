@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "export/html_text.h"
 #include "export/html_writer.h"
 #include "export_fixture.h"
 #include "pc/cell_look.h"
@@ -138,6 +139,22 @@ TEST(Html, ClassesCarryTheVgaPaletteAndBlinkTheGlyphOnly) {
   EXPECT_EQ(screen_export::CellClasses(pc::CellLookOf(0x8E, {})), "fe b0 k");
   EXPECT_EQ(html.find("url(http"), std::string::npos);
   EXPECT_EQ(html.find("src=\"http"), std::string::npos);
+}
+
+TEST(Html, Base64OfTheStandardVectors) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string_view("\xff\xfe\x00", 3), "//4A"}};
+  for (const auto& [text, expected] : cases) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    EXPECT_EQ(screen_export::Base64({bytes, text.size()}), expected) << text;
+  }
 }
 
 TEST(Html, HostileBytesStayText) {

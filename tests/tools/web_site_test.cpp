@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "export/html_text.h"
 #include "tools/issue/web_site.h"
 #include "tools_fixture.h"
 
@@ -18,7 +19,7 @@ using tools_test::Tool;
 using tools_test::WriteText;
 
 std::string B64(std::string_view text) {
-  return Base64(Bytes(text));
+  return screen_export::Base64(Bytes(text));
 }
 
 std::string Slurp(const fs::path& path) {
@@ -26,19 +27,6 @@ std::string Slurp(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-TEST(WebSite, Base64OfTheStandardVectors) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"", ""},
-      {"f", "Zg=="},
-      {"fo", "Zm8="},
-      {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="},
-      {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"},
-      {std::string_view("\xff\xfe\x00", 3), "//4A"}};
-  for (const auto& [text, expected] : cases) EXPECT_EQ(B64(text), expected) << text;
 }
 
 // A built player (two files and the list) and an issue with other files beside it.

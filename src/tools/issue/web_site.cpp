@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "export/html_text.h"
 #include "export/output_file.h"
 #include "pc/dos_names.h"
 #include "tools/issue/commands.h"
@@ -95,26 +96,6 @@ std::string PrepareOut(const fs::path& out) {
 
 }  // namespace
 
-std::string Base64(std::span<const issue::Byte> bytes) {
-  static constexpr char Digits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const unsigned triple = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-    for (int shift = 18; shift >= 0; shift -= 6) out += Digits[(triple >> shift) & 0x3F];
-  }
-  if (const std::size_t rest = bytes.size() - i; rest > 0) {
-    const unsigned triple = (bytes[i] << 16) | (rest == 2 ? bytes[i + 1] << 8 : 0);
-    out += Digits[(triple >> 18) & 0x3F];
-    out += Digits[(triple >> 12) & 0x3F];
-    out += rest == 2 ? Digits[(triple >> 6) & 0x3F] : '=';
-    out += '=';
-  }
-  return out;
-}
-
 std::vector<fs::path> PlayerCandidates(const std::string& player_option, const fs::path& tool_dir,
                                        const fs::path& build_dir) {
   if (!player_option.empty()) return {fs::path(player_option)};
@@ -187,7 +168,7 @@ std::string WriteWebSite(const fs::path& issue, const std::optional<std::string>
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (error = WriteBytes(out / name, text); !error.empty()) return error;
     list += (i == 0 ? "" : ", ") + JsonString(name);
-    script += fmt::format("  {}: \"{}\"{}\n", JsonString(name), Base64(*bytes),
+    script += fmt::format("  {}: \"{}\"{}\n", JsonString(name), screen_export::Base64(*bytes),
                           i + 1 < std::size(files) ? "," : "");
     total_bytes += bytes->size();
   }

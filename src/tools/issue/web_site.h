@@ -35,9 +35,6 @@ struct WebArgs {
 CLI::App* AddWebCommand(CLI::App& app, WebArgs& args);
 int RunWebCommand(const WebArgs& args, std::ostream& out, std::ostream& err);
 
-// RFC 4648 base64 with padding: "foob" -> "Zm9vYg==".
-std::string Base64(std::span<const issue::Byte> bytes);
-
 // Where a built web player is looked for, in order: --player, then next to the tool
 // (tool_dir/../share/quendral/web-player as installed, tool_dir/web-player), then the wasm
 // preset's build folder.
