@@ -101,39 +101,13 @@ RunResult RunIssue(const issue::IssueWriter& writer, const RunOptions& options, 
   return RunInProcess(dir, options);
 }
 
-ProcessResult RunReader(const std::vector<std::string>& args) {
-  TempDir work;
-  const auto snapshots = work / "frames.jsonl";
-  const auto stderr_path = work / "stderr.txt";
-  std::vector<std::string> argv_strings = {QUENDRAL_BINARY, "--snapshots", snapshots.string()};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  ProcessResult result;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(work.Path().c_str()) != 0) _exit(127);
-    std::FILE* err = std::freopen(stderr_path.c_str(), "w", stderr);
-    (void)err;
-    std::vector<char*> argv;
-    for (auto& s : argv_strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.Stderr = ReadWhole(stderr_path);
-  std::istringstream lines(ReadWhole(snapshots));
-  for (std::string line; std::getline(lines, line);) result.FrameLines.push_back(line);
-  return result;
-}
+namespace {
 
-ProgramOutput RunProgram(const std::string& path, const std::vector<std::string>& args) {
-  TempDir work;
+// Runs argv (its first word the program's path) as a process in work, standard output and
+// error to files there.
+ProgramOutput RunIn(const TempDir& work, std::vector<std::string> argv_strings) {
   const auto stdout_path = work / "stdout.txt";
   const auto stderr_path = work / "stderr.txt";
-  std::vector<std::string> argv_strings = {path};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(work.Path().c_str()) != 0) _exit(127);
@@ -152,6 +126,29 @@ ProgramOutput RunProgram(const std::string& path, const std::vector<std::string>
   result.Stdout = ReadWhole(stdout_path);
   result.Stderr = ReadWhole(stderr_path);
   return result;
+}
+
+}  // namespace
+
+ProcessResult RunReader(const std::vector<std::string>& args) {
+  TempDir work;
+  const auto snapshots = work / "frames.jsonl";
+  std::vector<std::string> argv_strings = {QUENDRAL_BINARY, "--snapshots", snapshots.string()};
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  const ProgramOutput output = RunIn(work, std::move(argv_strings));
+  ProcessResult result;
+  result.ExitCode = output.ExitCode;
+  result.Stderr = output.Stderr;
+  std::istringstream lines(ReadWhole(snapshots));
+  for (std::string line; std::getline(lines, line);) result.FrameLines.push_back(line);
+  return result;
+}
+
+ProgramOutput RunProgram(const std::string& path, const std::vector<std::string>& args) {
+  TempDir work;
+  std::vector<std::string> argv_strings = {path};
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  return RunIn(work, std::move(argv_strings));
 }
 
 }  // namespace testing_support
