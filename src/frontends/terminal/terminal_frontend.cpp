@@ -14,6 +14,8 @@
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "frontends/terminal/glyph_encoding.h"
 #include "frontends/terminal/key_decoder.h"
@@ -100,6 +102,43 @@ StartupAnswers AskTerminal() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return answers;
     received.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+}
+
+// Reads the terminal until a whole key step is typed (no sequence left half read), blocking
+// in poll() on the terminal and on wake_fd. woken() is told each time wake_fd is ready and
+// answers whether a Break came; counts() answers whether keys typed now count. Ends with
+// the step (a Break as its last key), or with nothing when the terminal is gone.
+template <typename Woken, typename Counts>
+std::optional<pc::KeyStep> ReadKeyStep(KeyDecoder& decoder, int wake_fd, Woken woken,
+                                       Counts counts) {
+  pc::KeyStep step;
+  std::array<pc::Byte, ReadChunkBytes> chunk{};
+  bool break_pending = false;
+  for (;;) {
+    if (break_pending) {
+      step.push_back(pc::ScriptKey{true, {}});
+      return step;
+    }
+    std::array<pollfd, 2> fds{{{InFd, POLLIN, 0}, {wake_fd, POLLIN, 0}}};
+    const int ready = poll(fds.data(), fds.size(), decoder.Pending() ? EscapeDelay_ms : -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (ready == 0) decoder.PauseElapsed();
+    if (fds[1].revents != 0 && woken()) break_pending = true;
+    if ((fds[0].revents & POLLIN) != 0) {
+      const ssize_t n = read(InFd, chunk.data(), chunk.size());
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return std::nullopt;
+      if (n > 0) decoder.Feed(std::span(chunk.data(), static_cast<std::size_t>(n)));
+    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      return std::nullopt;
+    }
+    pc::KeyStep typed = decoder.TakeKeys();
+    if (!counts()) continue;
+    for (pc::ScriptKey& key : typed) step.push_back(std::move(key));
+    if (!step.empty() && !decoder.Pending()) return step;
   }
 }
 
@@ -203,34 +242,16 @@ pc::KeyStep RealTerminal::WaitForStep() {
 }
 
 pc::KeyStep RealTerminal::WaitForKeys() {
-  pc::KeyStep step;
-  std::array<pc::Byte, ReadChunkBytes> chunk{};
-  for (;;) {
-    if (break_pending_) {
-      break_pending_ = false;
-      step.push_back(pc::ScriptKey{true, {}});
-      return step;
-    }
-    std::array<pollfd, 2> fds{{{InFd, POLLIN, 0}, {session_->WakeFd(), POLLIN, 0}}};
-    const int ready = poll(fds.data(), fds.size(), decoder_.Pending() ? EscapeDelay_ms : -1);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      HangUp();
-    }
-    if (ready == 0) decoder_.PauseElapsed();
-    if (fds[1].revents != 0) Render(session_->TakeEvents());
-    if ((fds[0].revents & POLLIN) != 0) {
-      const ssize_t n = read(InFd, chunk.data(), chunk.size());
-      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) HangUp();
-      if (n > 0) decoder_.Feed(std::span(chunk.data(), static_cast<std::size_t>(n)));
-    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      HangUp();
-    }
-    pc::KeyStep typed = decoder_.TakeKeys();
-    if (notice_shown_) continue;  // typed at the notice, not at the magazine
-    for (pc::ScriptKey& key : typed) step.push_back(std::move(key));
-    if (!step.empty() && !decoder_.Pending()) return step;
-  }
+  if (std::exchange(break_pending_, false)) return pc::KeyStep{pc::ScriptKey{true, {}}};
+  std::optional<pc::KeyStep> step = ReadKeyStep(
+      decoder_, session_->WakeFd(),
+      [this] {
+        Render(session_->TakeEvents());
+        return std::exchange(break_pending_, false);
+      },
+      [this] { return !notice_shown_; });  // typed at the notice, not at the magazine
+  if (!step) HangUp();
+  return std::move(*step);
 }
 
 class PlainOutput final : public PlainFrontEnd {
@@ -282,34 +303,19 @@ class PlainOutput final : public PlainFrontEnd {
 };
 
 pc::KeyStep PlainOutput::WaitForStep() {
-  pc::KeyStep step;
-  if (!session_) return step;
+  if (!session_) return {};
   session_->SetWaiting(true);
-  std::array<pc::Byte, ReadChunkBytes> chunk{};
-  for (;;) {
-    if (session_->TakeEvents().Break) {
-      step.push_back(pc::ScriptKey{true, {}});
-      break;
-    }
-    std::array<pollfd, 2> fds{{{InFd, POLLIN, 0}, {session_->WakeFd(), POLLIN, 0}}};
-    const int ready = poll(fds.data(), fds.size(), decoder_.Pending() ? EscapeDelay_ms : -1);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      HangUp();
-    }
-    if (ready == 0) decoder_.PauseElapsed();
-    if ((fds[0].revents & POLLIN) != 0) {
-      const ssize_t n = read(InFd, chunk.data(), chunk.size());
-      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) HangUp();
-      if (n > 0) decoder_.Feed(std::span(chunk.data(), static_cast<std::size_t>(n)));
-    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      HangUp();
-    }
-    for (pc::ScriptKey& key : decoder_.TakeKeys()) step.push_back(std::move(key));
-    if (!step.empty() && !decoder_.Pending()) break;
+  std::optional<pc::KeyStep> step;
+  if (session_->TakeEvents().Break) {
+    step = pc::KeyStep{pc::ScriptKey{true, {}}};
+  } else {
+    step = ReadKeyStep(
+        decoder_, session_->WakeFd(), [this] { return session_->TakeEvents().Break; },
+        [] { return true; });
   }
+  if (!step) HangUp();
   session_->SetWaiting(false);
-  return step;
+  return std::move(*step);
 }
 
 }  // namespace
