@@ -4,6 +4,9 @@
 #include <fmt/format.h>
 
 #include <set>
+#include <vector>
+
+#include "issue/play_flow.h"
 
 namespace issue_tool {
 
@@ -27,18 +30,18 @@ std::variant<int, std::string> ShownFrom(const IssueView& view, std::int64_t fro
       case issue::OpShowText:
       case issue::OpList:
         return r->Number;
-      case issue::OpQuit:
-      case issue::OpQuitAlt:
-        return fmt::format("record {} ({}) ends the run", at, OpcodeName(r->Opcode));
-      case issue::OpGoto: {
-        const LabelView* label = view.Find(DecodeGoto(*r));
-        // A label not found leaves the record number at 1.
-        at = std::int64_t{label != nullptr ? label->Entry.Record : 1} + 1;
-        break;
-      }
       default:
-        at = at + 1;
+        break;
     }
+    // Any other record runs on to one place: the next record, or a goto's label.
+    const std::vector<issue::FlowStep> steps = issue::NextSteps(view, *r);
+    if (steps.empty()) {
+      if (r->Opcode == issue::OpQuit || r->Opcode == issue::OpQuitAlt) {
+        return fmt::format("record {} ({}) ends the run", at, OpcodeName(r->Opcode));
+      }
+      return fmt::format("record {} cannot be read whole: the reader stops there", at);
+    }
+    at = steps.front().To;
   }
 }
 
