@@ -35,12 +35,18 @@ var QuendralKeys = (function () {
       return letter === 'C' ? 'Break' : 'Ctrl-' + letter;
     }
     if (event.altKey && !event.ctrlKey) return null;
-    if (key === ' ') return 'Space';
-    if (key === ',') return 'Comma';
-    var code = key.codePointAt(0);
-    if (code < 32 || code === 127) return null;
-    return key;  // the front-end drops a character code page 437 lacks
+    return stepForCharacter(key);
   }
 
-  return { stepForEvent: stepForEvent };
+  // The step that types one character (a string of one code point), or null for a control
+  // character.
+  function stepForCharacter(character) {
+    if (character === ' ') return 'Space';
+    if (character === ',') return 'Comma';
+    var code = character.codePointAt(0);
+    if (code < 32 || code === 127) return null;
+    return character;  // the front-end drops a character code page 437 lacks
+  }
+
+  return { stepForEvent: stepForEvent, stepForCharacter: stepForCharacter };
 })();

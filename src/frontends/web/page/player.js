@@ -37,6 +37,10 @@
   var session = null;      // the present run: { module, steps, waiter, ended, printerPath }
   var printerCarried = new Uint8Array(0);  // what earlier runs printed
   var hook = null;
+  var touch = QuendralTouch.attach({
+    canvas: canvas, bar: document.getElementById('key-bar'),
+    input: document.getElementById('key-input'), press: pressKey, changed: function () { layout(); }
+  });
 
   function say(text) { statusLine.textContent = text; }
 
@@ -132,10 +136,7 @@
       button.type = 'button';
       button.textContent = entry[1];
       button.dataset.step = entry[0];
-      button.addEventListener('click', function () {
-        if (hook !== null) hook.steps.push(entry[0]);
-        typeStep(entry[0]);
-      });
+      button.addEventListener('click', function () { pressKey(entry[0]); });
       choiceBar.appendChild(button);
     });
     choiceBar.hidden = buttons.length === 0;
@@ -147,6 +148,7 @@
     var text = frame.text || ' ';
     if (screenText.textContent !== text) screenText.textContent = text;
     showChoices(frame);
+    touch.frameShown(frame);
     printerButton.disabled = printerCarried.length === 0 && printedThisRun(s).length === 0;
     if (hook !== null) {
       hook.frames.push({ video: hex(frame.video), cursor: frame.cursor, cursorShape: frame.cursorShape,
@@ -166,6 +168,12 @@
     } else if (s.steps.length < MaxQueuedSteps) {
       s.steps.push(step);
     }
+  }
+
+  // The one way the page's controls and keys press a key: a keyboard script step.
+  function pressKey(step) {
+    if (hook !== null) hook.steps.push(step);
+    typeStep(step);
   }
 
   function retire(s) {
@@ -241,6 +249,10 @@
 
   function layout() {
     if (screen === null) return;
+    if (touch.fillsWidth()) {
+      screen.layout(stage.clientWidth, Infinity, true);
+      return;
+    }
     var reserved = statusLine.offsetHeight + 24;
     screen.layout(stage.clientWidth - 16, stage.clientHeight - reserved);
   }
@@ -260,8 +272,7 @@
     var step = QuendralKeys.stepForEvent(event);
     if (step === null) return;
     event.preventDefault();  // F1, F5, Ctrl-P ... are the magazine's while the page has focus
-    if (hook !== null) hook.steps.push(step);
-    typeStep(step);
+    pressKey(step);
   });
 
   breakButton.addEventListener('click', function () { typeStep('Break'); canvas.focus(); });

@@ -1,6 +1,7 @@
 // The PC's 80x25 text screen on a canvas: 8x16 glyphs from the reader's glyph table in the
 // VGA palette, drawn at one pixel per dot into a 640x400 image and shown at a whole zoom of
-// device pixels (sharp at any zoom, whatever the devicePixelRatio), with blinking glyphs and
+// device pixels (sharp at any zoom, whatever the devicePixelRatio; on a narrow viewport the
+// whole width, whole where it can be and smoothed where not), with blinking glyphs and
 // the blinking underline cursor. The colours of each cell come with the frame (the web
 // front-end works them out from the attribute and the adapter's mode).
 //
@@ -41,7 +42,9 @@ var QuendralScreen = (function () {
     this.dots.height = Height;
     this.dotsContext = this.dots.getContext('2d', { alpha: false });
     this.frame = null;
-    this.zoom = 1;        // device pixels per dot
+    this.zoom = 1;        // device pixels per dot (a fraction only when filling a width)
+    this.scaled = null;   // the screen at the next whole zoom, when the zoom is a fraction
+    this.scaledContext = null;
     this.userZoom = 0;    // 0: the largest that fits, else CSS pixels per dot
     this.cursorOn = true;
     this.glyphsOn = true;
@@ -50,10 +53,34 @@ var QuendralScreen = (function () {
     this.blinkingCells = [];
   }
 
-  // Sizes the canvas: a whole number of device pixels per dot; its CSS size follows.
-  Screen.prototype.layout = function (availableWidth, availableHeight) {
+  // Sizes the canvas: a whole number of device pixels per dot; its CSS size follows. With
+  // fillWidth (a narrow viewport, zoom "fit"), the screen takes the whole available width:
+  // sharp where a whole number of device pixels per dot makes that width, otherwise drawn
+  // at the next whole zoom up and scaled down smoothly onto the width's device pixels.
+  Screen.prototype.layout = function (availableWidth, availableHeight, fillWidth) {
     var ratio = window.devicePixelRatio || 1;
     var zoom;
+    this.scaled = null;
+    if (fillWidth && this.userZoom === 0) {
+      var deviceWidth = Math.max(1, Math.round(availableWidth * ratio));
+      zoom = deviceWidth / Width;
+      if (!Number.isInteger(zoom)) {
+        this.scaled = document.createElement('canvas');
+        this.scaled.width = Width * Math.ceil(zoom);
+        this.scaled.height = Height * Math.ceil(zoom);
+        this.scaledContext = this.scaled.getContext('2d', { alpha: false });
+        this.scaledContext.imageSmoothingEnabled = false;
+      }
+      this.zoom = zoom;
+      this.canvas.width = deviceWidth;
+      this.canvas.height = Math.round(Height * zoom);
+      this.canvas.style.width = (deviceWidth / ratio) + 'px';
+      this.canvas.style.height = (this.canvas.height / ratio) + 'px';
+      this.context.imageSmoothingEnabled = this.scaled !== null;
+      this.context.imageSmoothingQuality = 'high';
+      this.present(0, 0, Columns, Rows);
+      return;
+    }
     if (this.userZoom > 0) {
       zoom = Math.max(1, Math.round(this.userZoom * ratio));
     } else {
@@ -123,6 +150,12 @@ var QuendralScreen = (function () {
     var x = column * CellWidth, y = row * CellHeight;
     var w = columns * CellWidth, h = rows * CellHeight;
     this.dotsContext.putImageData(this.image, 0, 0, x, y, w, h);
+    if (this.scaled !== null) {  // no whole zoom fills the width: the whole screen, smoothed
+      var k = this.scaled.width / Width;
+      this.scaledContext.drawImage(this.dots, x, y, w, h, x * k, y * k, w * k, h * k);
+      this.context.drawImage(this.scaled, 0, 0, this.canvas.width, this.canvas.height);
+      return;
+    }
     var z = this.zoom;
     this.context.drawImage(this.dots, x, y, w, h, x * z, y * z, w * z, h * z);
   };
@@ -172,16 +205,19 @@ var QuendralScreen = (function () {
   };
 
   // For tests: the canvas's colours (0xRRGGBB) of one cell's 8x16 dots, column and row from
-  // 1, each dot read at the middle of its zoomed square.
+  // 1, each dot read at the device pixel under the middle of its zoomed square.
   Screen.prototype.readCell = function (column, row) {
     var z = this.zoom;
-    var data = this.context.getImageData((column - 1) * CellWidth * z, (row - 1) * CellHeight * z,
-                                         CellWidth * z, CellHeight * z).data;
+    var left = Math.floor((column - 1) * CellWidth * z);
+    var top = Math.floor((row - 1) * CellHeight * z);
+    var width = Math.ceil(CellWidth * z) + 1;
+    var data = this.context.getImageData(left, top, width, Math.ceil(CellHeight * z) + 1).data;
     var dots = [];
-    var half = Math.floor(z / 2);
     for (var r = 0; r < CellHeight; ++r) {
       for (var c = 0; c < CellWidth; ++c) {
-        var i = ((r * z + half) * CellWidth * z + (c * z + half)) * 4;
+        var x = Math.floor(((column - 1) * CellWidth + c + 0.5) * z) - left;
+        var y = Math.floor(((row - 1) * CellHeight + r + 0.5) * z) - top;
+        var i = (y * width + x) * 4;
         dots.push((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
       }
     }
