@@ -3,6 +3,7 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace issue {
 namespace {
@@ -83,6 +84,37 @@ bool FlowAllows(const IssueView& view, std::int32_t from, std::int32_t to) {
     if (static_cast<std::int32_t>(static_cast<std::uint32_t>(step.To)) == to) return true;
   }
   return false;
+}
+
+ShownRecord ShownRecordFrom(const IssueView& view, std::int64_t from) {
+  std::set<std::int64_t> passed;
+  for (std::int64_t at = from;;) {
+    const RecordView* r = view.Record(at);
+    if (r == nullptr) return {ShownRecord::Stop::PastEnd, at};
+    if (!r->HeaderInFile) return {ShownRecord::Stop::OutsideScript, at};
+    if (!passed.insert(at).second) return {ShownRecord::Stop::Loops, at};
+    switch (r->Opcode) {
+      case OpShowScreen:
+      case OpMenu:
+      case OpShowText:
+      case OpList:
+        return {ShownRecord::Stop::Shows, at};
+      default:
+        break;
+    }
+    // Any other record runs on to one place: the next record, or a goto's label.
+    const std::vector<FlowStep> steps = NextSteps(view, *r);
+    if (steps.empty()) {
+      const bool quits = r->Opcode == OpQuit || r->Opcode == OpQuitAlt;
+      return {quits ? ShownRecord::Stop::Quits : ShownRecord::Stop::Unreadable, at};
+    }
+    at = steps.front().To;
+  }
+}
+
+ShownRecord ShownRecordAfterJump(const IssueView& view, std::string_view label) {
+  const LabelView* found = view.Find(label);
+  return ShownRecordFrom(view, std::int64_t{found != nullptr ? found->Entry.Record : 1} + 1);
 }
 
 }  // namespace issue

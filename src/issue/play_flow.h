@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "issue/issue_view.h"
@@ -42,5 +43,24 @@ bool FlowAllows(const IssueView& view, std::int32_t from, std::int32_t to);
 
 // Records that wait for a key (a screen, a menu, a list, a pause, a key wait).
 bool WaitsForKey(Byte opcode);
+
+// Where a reader's eyes go when play goes on at a record: the first record that shows a
+// screen (a screen, a menu, a text, a list), over the records that draw nothing (marks, the
+// help screen and list frame records, cursor records, gotos), or why play shows none.
+struct ShownRecord {
+  enum class Stop : Byte {
+    Shows,          // At: the record shown
+    PastEnd,        // At: the record beyond the table play runs to
+    OutsideScript,  // At: a record whose header lies outside the script
+    Loops,          // At: a record play comes back to without showing anything
+    Quits,          // At: the quit record that ends the run
+    Unreadable,     // At: a record the reader cannot read whole
+  };
+  Stop How = Stop::Shows;
+  std::int64_t At = 0;
+};
+ShownRecord ShownRecordFrom(const IssueView& view, std::int64_t from);
+// The same after a jump to label (the reader runs the record after the label's record).
+ShownRecord ShownRecordAfterJump(const IssueView& view, std::string_view label);
 
 }  // namespace issue

@@ -6,6 +6,7 @@
 'use strict';
 
 const assert = require('assert/strict');
+const { execFileSync } = require('child_process');
 const { after, before, describe, test } = require('node:test');
 const h = require('./harness');
 
@@ -183,7 +184,10 @@ describe('the key bar and the screen on a phone', () => {
     }
   });
 
-  test('the accessibility engine finds nothing serious at a phone\'s menu', async () => {
+  test('at a phone\'s menu: choices carry the titles the issue tool gives their targets; ' +
+       'the accessibility engine finds nothing serious', async () => {
+    const contents = JSON.parse(execFileSync(h.paths.issueTool, ['text', '--format', 'json',
+                                                                 h.paths.demo])).contents;
     const opened = await openPage(phone);
     try {
       await opened.page.tap('#key-bar button[data-step="Enter"]');
@@ -191,6 +195,15 @@ describe('the key bar and the screen on a phone', () => {
       await opened.page.tap('#key-bar button[data-step="Enter"]');
       await h.framesShown(opened.page, 3);
       assert.ok(await opened.page.isVisible('#choices'));
+      const names = await opened.page.$$eval('#choices button', (all) =>
+        Object.fromEntries(all.map((b) => [b.dataset.step, b.textContent])));
+      assert.ok(contents.length >= 5 && contents.some((c) => c.title !== '' && c.title !== c.label));
+      for (const entry of contents) {
+        const name = names[entry.key] || '';
+        assert.ok(name.startsWith(entry.key + '  '), `${entry.key}: ${name}`);
+        assert.ok(name.toUpperCase().includes(entry.label.toUpperCase()), `${entry.key}: ${name}`);
+        assert.ok(name.includes(entry.title), `${entry.key}: ${name} lacks ${entry.title}`);
+      }
       await opened.page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
       const violations = await opened.page.evaluate(async () => {
         const result = await window.axe.run(document);

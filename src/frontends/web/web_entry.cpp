@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontends/web/web_frontend.h"
+#include "issue/issue_view.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
 #include "pc/memory_volume.h"
@@ -50,7 +51,18 @@ EMSCRIPTEN_KEEPALIVE int quendral_web_play(int monochrome, const char* arguments
   playing = true;
   auto volume = std::make_shared<pc::MemoryVolume>();
   for (const auto& [name, bytes] : issue_files) volume->AddFile(name, bytes);
-  web::WebFrontEnd page;
+  // The issue as the tools read it, for the titles of the records menu choices lead to: its
+  // files as the reader finds them on the volume.
+  const auto file_bytes = [&volume](std::string_view name) {
+    const pc::VolumeEntry entry = volume->Find(name);
+    const std::vector<pc::Byte>* bytes = entry.Error == 0 ? volume->FileBytes(entry.Name) : nullptr;
+    return bytes != nullptr ? *bytes : std::vector<pc::Byte>{};
+  };
+  const issue::IssueFiles files{file_bytes(issue::ScriptFileName),
+                                file_bytes(issue::RecordTableFileName),
+                                file_bytes(issue::LabelIndexFileName)};
+  const issue::IssueView view(files);
+  web::WebFrontEnd page(view);
   pc::MachineConfig config;
   config.IssueVolume = volume;
   config.Monochrome = monochrome != 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "frontends/web/cell_looks.h"
+#include "issue/record_titles.h"
 #include "pc/cp437.h"
 #include "pc/key_script.h"
 
@@ -53,9 +54,10 @@ int ReasonCode(pc::FrameReason reason) {
   return 0;
 }
 
-// A menu's choices for the page: each its key's code, a tab and its label's glyphs, one
-// per line (a glyph is never a tab or a line end).
-std::string ChoicesText(const pc::WaitContext& waiting) {
+// A menu's choices for the page: each its key's code, a tab, its label's glyphs, a tab and
+// the title of the record the choice leads to (empty when none), one per line (a glyph is
+// never a tab or a line end).
+std::string ChoicesText(const pc::WaitContext& waiting, const issue::IssueView& issue) {
   std::string text;
   if (waiting.Place != pc::WaitPlace::Menu) return text;
   for (int i = 0; i < waiting.ChoiceCount; ++i) {
@@ -63,6 +65,8 @@ std::string ChoicesText(const pc::WaitContext& waiting) {
     if (i > 0) text += '\n';
     text += std::to_string(choice.Key) + '\t';
     for (pc::Byte b : choice.Label.Bytes()) text += pc::Cp437GlyphUtf8(b);
+    text += '\t';
+    text += issue::TitleAfterJump(issue, issue::JumpName(choice.Label.Bytes()));
   }
   return text;
 }
@@ -75,7 +79,7 @@ void WebFrontEnd::OnFrame(const pc::Frame& frame) {
                   frame.CursorShape, frame.Mode, frame.ModeControl ? *frame.ModeControl : -1,
                   ReasonCode(frame.Reason), frame.ExitCode ? *frame.ExitCode : -1,
                   pc::ScreenText(frame.Video).c_str(), static_cast<int>(frame.Waiting.Place),
-                  ChoicesText(frame.Waiting).c_str());
+                  ChoicesText(frame.Waiting, issue_).c_str());
 }
 
 pc::KeyStep WebFrontEnd::WaitForStep() {

@@ -4,6 +4,7 @@
 // issue files) is JavaScript, in page/.
 #pragma once
 
+#include "issue/issue_view.h"
 #include "pc/frames.h"
 #include "pc/keyboard.h"
 
@@ -15,10 +16,17 @@ inline constexpr int StepTextBytes = 256;
 
 class WebFrontEnd final : public pc::FrameSink, public pc::LiveKeyboard {
  public:
+  // issue: where a menu choice's target title is read (issue/record_titles.h); it
+  // outlives the front-end.
+  explicit WebFrontEnd(const issue::IssueView& issue) : issue_(issue) {}
+
   void OnFrame(const pc::Frame& frame) override;
   // Suspends (the page uses no CPU) until the page has a step; a step that is not a
   // keyboard script is dropped and the wait goes on.
   pc::KeyStep WaitForStep() override;
+
+ private:
+  const issue::IssueView& issue_;
 };
 
 }  // namespace web

@@ -9,47 +9,16 @@
 
 #include "issue/play_flow.h"
 #include "issue/record_rules.h"
+#include "issue/record_titles.h"
 #include "pc/cp437.h"
 #include "tools/issue/reading.h"
 
 namespace issue_tool {
 namespace {
 
-constexpr std::size_t TitleWords = 8;  // a picture's title: its first words
-
 std::string Glyphs(std::string_view bytes) {
   std::string text;
   for (const char c : bytes) text += pc::Cp437GlyphUtf8(static_cast<Byte>(c));
-  return text;
-}
-
-void TrimRight(std::string& text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-}
-
-bool HoldsSomething(std::string_view line) {
-  return line.find_first_not_of(' ') != std::string_view::npos;
-}
-
-std::string FirstLineWithSomething(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    if (HoldsSomething(line)) return std::string(line.substr(line.find_first_not_of(' ')));
-  }
-  return "";
-}
-
-// A line of an article as the reader shows it whole: colour codes out, a TAB as three
-// spaces, trailing blanks dropped.
-std::string ArticleLine(std::span<const Byte> line) {
-  std::string text;
-  issue::ForEachColourPiece(line, [&](const issue::ColourPiece& piece) {
-    if (piece.What == issue::ColourPiece::Kind::Character) {
-      text += pc::Cp437GlyphUtf8(piece.Character);
-    } else if (piece.What == issue::ColourPiece::Kind::Tab) {
-      text += "   ";
-    }
-  });
-  TrimRight(text);
   return text;
 }
 
@@ -63,49 +32,10 @@ std::vector<std::vector<std::string>> ArticlePages(std::span<const Byte> text) {
     std::vector<std::string>& page = pages.emplace_back();
     for (std::size_t k = 0; k < ArticlePageLines && !issue::TextAtEnd(reader); ++k) {
       issue::ReadTextLine(reader, line);
-      page.push_back(ArticleLine(line.Bytes()));
+      page.push_back(issue::ArticleLine(line.Bytes()));
     }
   } while (!issue::TextAtEnd(reader));
   return pages;
-}
-
-// A text record's bytes as the console places them on an endless screen: 13 to column 1,
-// 10 a row down, 8 a column left, 7 a bell, every other byte its glyph, a row of 80 columns.
-std::vector<std::string> WrittenText(std::span<const Byte> data) {
-  std::vector<std::vector<std::string>> rows(1);
-  std::size_t column = 0;
-  std::size_t row = 0;
-  for (const Byte b : data) {
-    switch (b) {
-      case 7:
-        break;
-      case 8:
-        if (column > 0) --column;
-        break;
-      case 13:
-        column = 0;
-        break;
-      case 10:
-        rows.resize(std::max(rows.size(), ++row + 1));
-        break;
-      default:
-        if (column == static_cast<std::size_t>(pc::ScreenColumns)) {
-          column = 0;
-          rows.resize(std::max(rows.size(), ++row + 1));
-        }
-        if (rows[row].size() <= column) rows[row].resize(column + 1, " ");
-        rows[row][column++] = pc::Cp437GlyphUtf8(b);
-    }
-  }
-  std::vector<std::string> lines;
-  for (const auto& cells : rows) {
-    std::string line;
-    for (const std::string& cell : cells) line += cell;
-    TrimRight(line);
-    lines.push_back(std::move(line));
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
 }
 
 // The reader's record after a jump to name: the label's record + 1, or 2 without the label
@@ -151,20 +81,20 @@ RecordWords Read(const IssueView& view, const RecordView& r) {
                    : r.Opcode == issue::OpSetHelpScreen ? "help screen"
                                                         : "list frame";
       words.Lines = ScreenText(r.Data);
-      words.Title = PictureWords(words.Lines);
+      words.Title = issue::RecordTitle(r);
       break;
     case issue::OpShowText:
       words.Kind = WordsKind::Text;
       words.What = "text";
-      words.Lines = WrittenText(r.Data);
-      words.Title = FirstLineWithSomething(words.Lines);
+      words.Lines = issue::WrittenText(r.Data);
+      words.Title = issue::RecordTitle(r);
       break;
     case issue::OpMenu: {
       words.Kind = WordsKind::Menu;
       words.What = "menu";
       const MenuView menu = DecodeMenu(r);
       if (menu.HasPicture) words.Lines = ScreenText(menu.Picture);
-      words.Title = PictureWords(words.Lines);
+      words.Title = issue::RecordTitle(r);
       for (const MenuChoice& choice : menu.Choices) {
         words.Choices.push_back(
             {pc::Cp437GlyphUtf8(choice.Key), Glyphs(choice.Label), JumpTarget(view, choice.Label)});
@@ -177,9 +107,7 @@ RecordWords Read(const IssueView& view, const RecordView& r) {
       words.What = "article";
       const ListView list = DecodeList(r);
       words.Pages = ArticlePages(list.Text);
-      for (const auto& page : words.Pages) {
-        if (words.Title.empty()) words.Title = FirstLineWithSomething(page);
-      }
+      words.Title = issue::RecordTitle(r);
       words.Return = Glyphs(list.ReturnLabel);
       NoteMissingLabel(view, words, list.ReturnLabel, "its return label");
       break;
@@ -206,47 +134,6 @@ std::vector<std::int64_t> NextRecords(const IssueView& view, const RecordView& r
 }
 
 }  // namespace
-
-std::vector<std::string> ScreenText(std::span<const Byte> screen) {
-  std::vector<std::string> rows;
-  for (int row = 1; row <= pc::ScreenRows; ++row) {
-    std::string text;
-    for (int column = 1; column <= pc::ScreenColumns; ++column) {
-      const auto offset = static_cast<std::size_t>(pc::CellOffset(column, row));
-      text += pc::Cp437GlyphUtf8(offset < screen.size() ? screen[offset] : Byte{0});
-    }
-    TrimRight(text);
-    if (!text.empty()) rows.push_back(std::move(text));
-  }
-  return rows;
-}
-
-std::string PictureWords(const std::vector<std::string>& rows) {
-  std::string words;
-  for (const std::string& row : rows) {
-    std::string plain;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const auto lead = static_cast<unsigned char>(row[i]);
-      const auto second = i + 2 < row.size() ? static_cast<unsigned char>(row[i + 1]) : 0;
-      const auto third = i + 2 < row.size() ? static_cast<unsigned char>(row[i + 2]) : 0;
-      // U+2500 to U+25A0: box drawing, blocks, shades and the square.
-      if (lead == 0xE2 && (second == 0x94 || second == 0x95 || (second == 0x96 && third <= 0xA0))) {
-        plain += ' ';
-        i += 2;
-      } else {
-        plain += row[i];
-      }
-    }
-    std::size_t at = 0;
-    while ((at = plain.find_first_not_of(' ', at)) != std::string::npos) {
-      const std::size_t end = std::min(plain.find(' ', at), plain.size());
-      if (!words.empty()) words += ' ';
-      words.append(plain, at, end - at);
-      at = end;
-    }
-  }
-  return words;
-}
 
 const RecordWords* IssueWords::Find(int record) const {
   for (const RecordWords& r : Records) {
@@ -297,18 +184,8 @@ IssueWords ReadIssueWords(const IssueView& view) {
         const auto target = ShownFrom(view, choice.Record);
         if (const int* at = std::get_if<int>(&target)) {
           entry.Shows = *at;
-          if (const RecordWords* r = words.Find(*at)) {
-            entry.Title = r->Title;
-            if (r->Kind == WordsKind::Picture || r->Kind == WordsKind::Menu) {
-              std::size_t spaces = 0;
-              for (std::size_t i = 0; i < entry.Title.size(); ++i) {
-                if (entry.Title[i] == ' ' && ++spaces == TitleWords) {
-                  entry.Title.resize(i);
-                  break;
-                }
-              }
-            }
-          }
+          if (const RecordView* target_record = view.Record(*at))
+            entry.Title = issue::TargetTitle(*target_record);
         }
         words.Contents.push_back(std::move(entry));
       }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "issue/record_titles.h"
 #include "tools/issue/issue_view.h"
 
 namespace issue_tool {
@@ -63,10 +64,8 @@ struct IssueWords {
 
 IssueWords ReadIssueWords(const IssueView& view);
 
-// A 4000-byte screen as text: each row's glyphs, trailing blanks dropped, blank rows dropped.
-std::vector<std::string> ScreenText(std::span<const Byte> screen);
-// The words of a picture's rows alone: without box lines, shades and blocks, one space
-// between words ("┌──┐ │Hi│" -> "Hi").
-std::string PictureWords(const std::vector<std::string>& rows);
+// A picture's rows and their words (issue/record_titles.h).
+using issue::PictureWords;
+using issue::ScreenText;
 
 }  // namespace issue_tool

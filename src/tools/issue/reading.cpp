@@ -3,51 +3,39 @@
 
 #include <fmt/format.h>
 
-#include <set>
-#include <vector>
-
 #include "issue/play_flow.h"
 
 namespace issue_tool {
+namespace {
 
-std::variant<int, std::string> ShownFrom(const IssueView& view, std::int64_t from) {
-  std::set<std::int64_t> passed;
-  for (std::int64_t at = from;;) {
-    const RecordView* r = view.Record(at);
-    if (r == nullptr) {
+std::variant<int, std::string> Told(const IssueView& view, const issue::ShownRecord& shown) {
+  const std::int64_t at = shown.At;
+  switch (shown.How) {
+    case issue::ShownRecord::Stop::Shows:
+      return static_cast<int>(at);
+    case issue::ShownRecord::Stop::PastEnd:
       return fmt::format("play runs past the last record (to record {}) and stops there", at);
-    }
-    if (!r->HeaderInFile) {
+    case issue::ShownRecord::Stop::OutsideScript:
       return fmt::format("record {} lies outside {}: the reader stops there", at,
                          issue::ScriptFileName);
-    }
-    if (!passed.insert(at).second) {
+    case issue::ShownRecord::Stop::Loops:
       return fmt::format("play never shows anything: it loops through record {}", at);
-    }
-    switch (r->Opcode) {
-      case issue::OpShowScreen:
-      case issue::OpMenu:
-      case issue::OpShowText:
-      case issue::OpList:
-        return r->Number;
-      default:
-        break;
-    }
-    // Any other record runs on to one place: the next record, or a goto's label.
-    const std::vector<issue::FlowStep> steps = issue::NextSteps(view, *r);
-    if (steps.empty()) {
-      if (r->Opcode == issue::OpQuit || r->Opcode == issue::OpQuitAlt) {
-        return fmt::format("record {} ({}) ends the run", at, OpcodeName(r->Opcode));
-      }
-      return fmt::format("record {} cannot be read whole: the reader stops there", at);
-    }
-    at = steps.front().To;
+    case issue::ShownRecord::Stop::Quits:
+      return fmt::format("record {} ({}) ends the run", at, OpcodeName(view.Record(at)->Opcode));
+    case issue::ShownRecord::Stop::Unreadable:
+      break;
   }
+  return fmt::format("record {} cannot be read whole: the reader stops there", at);
+}
+
+}  // namespace
+
+std::variant<int, std::string> ShownFrom(const IssueView& view, std::int64_t from) {
+  return Told(view, issue::ShownRecordFrom(view, from));
 }
 
 std::variant<int, std::string> ShownAfterJump(const IssueView& view, std::string_view label) {
-  const LabelView* found = view.Find(label);
-  return ShownFrom(view, std::int64_t{found != nullptr ? found->Entry.Record : 1} + 1);
+  return Told(view, issue::ShownRecordAfterJump(view, label));
 }
 
 }  // namespace issue_tool

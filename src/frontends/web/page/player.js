@@ -108,13 +108,24 @@
     return 'Code:' + code;
   }
 
-  // A menu's choices as the reader tells them: one per line, the key's code, a tab, the label.
+  // A menu's choices as the reader tells them: one per line, the key's code, the label and
+  // the title of the record the choice leads to ('' when none), between tabs.
   function menuChoices(told) {
     if (told === '') return [];
     return told.split('\n').map(function (line) {
-      var tab = line.indexOf('\t');
-      return { key: Number(line.slice(0, tab)), label: line.slice(tab + 1) };
+      var fields = line.split('\t');
+      return { key: Number(fields[0]), label: fields[1] || '', title: fields[2] || '' };
     });
+  }
+
+  // What a choice button says: the label, and the target's title where it tells more
+  // ("FORMAT: WHAT AN ISSUE HOLDS"; "READING THIS MAGAZINE" for the label READING).
+  function choiceName(choice) {
+    var label = choice.label.trim();
+    var title = choice.title;
+    if (title === '' || title.toUpperCase() === label.toUpperCase()) return label;
+    if (title.toUpperCase().indexOf(label.toUpperCase()) >= 0) return title;
+    return label + ': ' + title;
   }
 
   function showChoices(frame) {
@@ -122,7 +133,7 @@
     if (frame.reason === 'wait' && frame.place === 'menu') {
       buttons = menuChoices(frame.choices).map(function (choice) {
         var key = cp437 !== null && choice.key < 256 ? String.fromCodePoint(cp437[choice.key]) : '';
-        return [stepForMenuKey(choice.key), key + '  ' + choice.label];
+        return [stepForMenuKey(choice.key), key + '  ' + choiceName(choice)];
       });
     } else if (frame.reason === 'wait' && frame.place === 'list') {
       buttons = listKeys;

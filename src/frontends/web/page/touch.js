@@ -52,6 +52,7 @@ var QuendralTouch = (function () {
 
     function update() {
       parts.bar.hidden = !(coarse.matches || narrow.matches);
+      document.documentElement.classList.toggle('narrow', narrow.matches);
       parts.changed();
     }
     coarse.addEventListener('change', update);
