@@ -91,7 +91,7 @@ describe('on a phone', () => {
       } else if (how === 'choice') {
         await page.tap(`#choices button[data-step="${what}"]`);
       } else if (how === 'swipe') {
-        if (what === 'left') {  // first what must not type: a tap, and a swipe mostly down
+        if (what === 'left') {  // first, what types nothing: a tap, and a swipe mostly down
           let before = (await steps(page)).length;
           await page.tap('#screen');
           untyped.tap = (await steps(page)).length - before;
@@ -101,6 +101,9 @@ describe('on a phone', () => {
         }
         await swipe(opened, what === 'left' ? -200 : 200, 20);
       } else {
+        const before = (await steps(page)).length;  // at the menu, a swipe is no key
+        await swipe(opened, -200, 20);
+        untyped.menuSwipe = (await steps(page)).length - before;
         await page.tap('#key-bar button[data-step="keyboard"]');
         untyped.focused = await page.evaluate(() => document.activeElement.id);
         await page.keyboard.type(what);
@@ -120,7 +123,7 @@ describe('on a phone', () => {
       assert.deepEqual(h.comparable(frame), h.comparable(native.frames[i]), `frame ${i + 1}`);
     });
     assert.equal(shown[shown.length - 1].reason, 'exit');
-    assert.deepEqual(untyped, { tap: 0, steep: 0, focused: 'key-input', left: '' });
+    assert.deepEqual(untyped, { tap: 0, steep: 0, menuSwipe: 0, focused: 'key-input', left: '' });
     assert.deepEqual(opened.errors, []);
   });
 });
