@@ -219,6 +219,25 @@ describe('the key bar and the screen on a phone', () => {
     }
   });
 
+  test('the device keyboard: a word being composed goes in once, when done; Backspace and ' +
+       'Enter from the field are their keys', async () => {
+    const opened = await openPage(phone);
+    try {
+      await opened.page.tap('#key-bar button[data-step="keyboard"]');
+      const cdp = await opened.context.newCDPSession(opened.page);
+      await cdp.send('Input.imeSetComposition', { text: 'ab', selectionStart: 2, selectionEnd: 2 });
+      assert.deepEqual(await steps(opened.page), []);
+      await cdp.send('Input.insertText', { text: 'ab' });
+      await opened.page.keyboard.press('Backspace');
+      await opened.page.keyboard.press('Enter');
+      assert.deepEqual(await steps(opened.page), ['a', 'b', 'Backspace', 'Enter']);
+      assert.equal(await opened.page.inputValue('#key-input'), '');
+      assert.deepEqual(opened.errors, []);
+    } finally {
+      await opened.context.close();
+    }
+  });
+
   test('a desktop keeps its look: no key bar, a whole zoom', async () => {
     const opened = await openPage({ viewport: { width: 1000, height: 700 } });
     try {

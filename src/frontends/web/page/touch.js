@@ -60,15 +60,18 @@ var QuendralTouch = (function () {
     update();
 
     // The device keyboard's characters arrive as input (a phone's keydown often names no
-    // key); each becomes its key and the field empties again.
-    parts.input.addEventListener('input', function () {
+    // key); each becomes its key and the field empties again. A word the keyboard is still
+    // composing goes in when it is done.
+    function sendTyped() {
       var typed = parts.input.value;
       parts.input.value = '';
       Array.from(typed).forEach(function (character) {
         var step = QuendralKeys.stepForCharacter(character);
         if (step !== null) parts.press(step);
       });
-    });
+    }
+    parts.input.addEventListener('input', function (event) { if (!event.isComposing) sendTyped(); });
+    parts.input.addEventListener('compositionend', sendTyped);
     // Keys with a name (Backspace, Enter, a hardware keyboard's F1 ...) and Ctrl combinations.
     parts.input.addEventListener('keydown', function (event) {
       var character = typeof event.key === 'string' && Array.from(event.key).length === 1;
