@@ -73,7 +73,7 @@ std::string PictureWords(const std::vector<std::string>& rows) {
 }
 
 std::vector<std::string> WrittenText(std::span<const Byte> data) {
-  std::vector<std::vector<std::string>> rows(1);
+  std::vector<Bytes> rows(1);  // the bytes of each row's cells, blanks where none came
   std::size_t column = 0;
   std::size_t row = 0;
   for (const Byte b : data) {
@@ -94,14 +94,14 @@ std::vector<std::string> WrittenText(std::span<const Byte> data) {
           column = 0;
           rows.resize(std::max(rows.size(), ++row + 1));
         }
-        if (rows[row].size() <= column) rows[row].resize(column + 1, " ");
-        rows[row][column++] = pc::Cp437GlyphUtf8(b);
+        if (rows[row].size() <= column) rows[row].resize(column + 1, ' ');
+        rows[row][column++] = b;
     }
   }
   std::vector<std::string> lines;
-  for (const auto& cells : rows) {
+  for (const Bytes& cells : rows) {
     std::string line;
-    for (const std::string& cell : cells) line += cell;
+    for (const Byte cell : cells) line += pc::Cp437GlyphUtf8(cell);
     TrimRight(line);
     lines.push_back(std::move(line));
   }
