@@ -199,10 +199,15 @@ std::vector<std::string> NameNotes(const Contents& contents, const std::string& 
   return notes;
 }
 
-}  // namespace
+// The archive read whole (within the limit) and the folders of it that hold an issue.
+struct ReadArchive {
+  Contents Entries;
+  std::vector<std::string> IssueFolders;
+};
 
-std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& path,
-                                                          const ArchiveOptions& options) {
+std::variant<ReadArchive, ArchiveError> ReadIssueArchive(const std::string& path,
+                                                         const ArchiveOptions& options,
+                                                         bool* not_an_archive) {
   std::string why_not;
   const ArchiveLibrary* library = LoadArchiveLibrary(why_not);
   if (library == nullptr) return ArchiveError{path + ": " + why_not};
@@ -219,18 +224,40 @@ std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& pat
     support(reader.get());
   }
   if (lib.read_open_filename(reader.get(), path.c_str(), 65536) != ARCHIVE_OK) {
+    if (not_an_archive != nullptr) *not_an_archive = true;
     return ArchiveError{path + ": not an issue directory or a readable archive: " +
                         pc::PrintableText(lib.error_string(reader.get())
                                               ? lib.error_string(reader.get())
                                               : "unknown format")};
   }
-  Contents contents;
-  if (auto error = ReadEntries(lib, reader.get(), options, path, contents)) return *error;
-
-  std::vector<std::string> issue_folders;
-  for (const auto& [folder, files] : contents.Files) {
-    if (HoldsIssue(files)) issue_folders.push_back(folder);
+  ReadArchive read;
+  if (auto error = ReadEntries(lib, reader.get(), options, path, read.Entries)) return *error;
+  for (const auto& [folder, files] : read.Entries.Files) {
+    if (HoldsIssue(files)) read.IssueFolders.push_back(folder);
   }
+  return read;
+}
+
+}  // namespace
+
+std::variant<ArchiveListing, ArchiveError> ListArchiveIssues(const std::string& path,
+                                                             const ArchiveOptions& options) {
+  ArchiveListing listing;
+  auto read = ReadIssueArchive(path, options, &listing.NotAnArchive);
+  if (auto* error = std::get_if<ArchiveError>(&read)) {
+    if (!listing.NotAnArchive) return *error;
+    return listing;
+  }
+  listing.Folders = std::move(std::get<ReadArchive>(read).IssueFolders);
+  return listing;
+}
+
+std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& path,
+                                                          const ArchiveOptions& options) {
+  auto read = ReadIssueArchive(path, options, nullptr);
+  if (auto* error = std::get_if<ArchiveError>(&read)) return *error;
+  Contents& contents = std::get<ReadArchive>(read).Entries;
+  const std::vector<std::string>& issue_folders = std::get<ReadArchive>(read).IssueFolders;
   std::string chosen;
   if (options.Folder) {
     const auto it = std::find_if(issue_folders.begin(), issue_folders.end(), [&](const auto& f) {

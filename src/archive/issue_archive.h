@@ -45,6 +45,17 @@ struct ArchiveError {
   std::string Message;  // one or more lines, without a trailing line end
 };
 
+// The folders of an archive that hold an issue ("" for the top folder), in byte order: the
+// names that pick each with ArchiveOptions::Folder. A file that is no archive at all is no
+// error: NotAnArchive is set and no folder listed.
+struct ArchiveListing {
+  std::vector<std::string> Folders;
+  bool NotAnArchive = false;
+};
+
+std::variant<ArchiveListing, ArchiveError> ListArchiveIssues(const std::string& path,
+                                                             const ArchiveOptions& options);
+
 std::variant<ArchiveIssue, ArchiveError> OpenIssueArchive(const std::string& path,
                                                           const ArchiveOptions& options);
 

@@ -100,6 +100,7 @@ class Exporter {
       if (progress) progress(i + 1, plan_.Items.size());
     }
     if (WithIndex()) Write(out_ / "index.html", IndexPage());
+    result_.Pages = links_;
     return result_;
   }
 
@@ -160,13 +161,8 @@ class Exporter {
   }
 
   bool WriteThumbnail(int record, const DrawnScreen& screen) {
-    RasterOptions raster;
-    raster.NineDot = options_.Render.Raster.NineDot;
-    const IndexedImage image = RasterizeScreen(screen.Video, screen.Look, raster);
     std::string error;
-    const PngBytes png =
-        EncodeRgbPng(image.Width / ThumbnailFactor, image.Height / ThumbnailFactor,
-                     ThumbnailRgb(image, ThumbnailFactor), options_.Render.Compression, error);
+    const PngBytes png = ScreenThumbnailPng(screen.Video, screen.Look, options_.Render, error);
     const std::string name = "thumbs/" + stems_.at(record) + ".png";
     const fs::path path = out_ / name;
     if (png.empty()) {
@@ -324,6 +320,15 @@ class Exporter {
 };
 
 }  // namespace
+
+PngBytes ScreenThumbnailPng(const pc::ScreenImage& screen, const pc::ScreenLook& look,
+                            const RenderOptions& options, std::string& error) {
+  RasterOptions raster;
+  raster.NineDot = options.Raster.NineDot;
+  const IndexedImage image = RasterizeScreen(screen, look, raster);
+  return EncodeRgbPng(image.Width / ThumbnailFactor, image.Height / ThumbnailFactor,
+                      ThumbnailRgb(image, ThumbnailFactor), options.Compression, error);
+}
 
 ExportResult ExportIssue(const ExportPlan& plan, const fs::path& out_dir,
                          const ExportOptions& options, const ExportProgress& progress) {

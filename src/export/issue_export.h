@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,9 +86,15 @@ inline constexpr std::string_view ExportMark = ".quendral-export";
 
 struct ExportResult {
   int FilesWritten = 0;
-  std::vector<std::string> Notes;  // records shown with the reader's error screen, ...
-  std::string Error;               // set when a file could not be written: the export stopped
+  std::vector<std::string> Notes;    // records shown with the reader's error screen, ...
+  std::string Error;                 // set when a file could not be written: the export stopped
+  std::map<int, std::string> Pages;  // record: the file its link goes to ("reading.html")
 };
+
+// A screen as the index's thumbnails draw it (a quarter of each side); empty with a
+// message in error on failure.
+PngBytes ScreenThumbnailPng(const pc::ScreenImage& screen, const pc::ScreenLook& look,
+                            const RenderOptions& options, std::string& error);
 
 // done of total items exported, after each item.
 using ExportProgress = std::function<void(std::size_t done, std::size_t total)>;

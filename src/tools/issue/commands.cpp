@@ -14,6 +14,7 @@
 #include "tools/issue/export_command.h"
 #include "tools/issue/issue_dir.h"
 #include "tools/issue/show.h"
+#include "tools/issue/site_command.h"
 #include "tools/issue/source_tree.h"
 #include "tools/issue/text_command.h"
 #include "tools/issue/web_site.h"
@@ -126,6 +127,8 @@ int RunCommands(const std::vector<std::string>& args, std::ostream& out, std::os
   CLI::App* web = AddWebCommand(app, web_args);
   TextArgs text_args;
   CLI::App* text = AddTextCommand(app, text_args);
+  SiteArgs site_args;
+  CLI::App* site = AddSiteCommand(app, site_args);
   ExportCommands exports(app);
   // After the subcommands: each has a footer of its own, if any.
   app.footer(
@@ -155,6 +158,7 @@ int RunCommands(const std::vector<std::string>& args, std::ostream& out, std::os
   if (unpack->parsed()) return Unpack(dir, folder, src, out, err);
   if (web->parsed()) return RunWebCommand(web_args, out, err);
   if (text->parsed()) return RunTextCommand(text_args, out, err);
+  if (site->parsed()) return RunSiteCommand(site_args, out, err, progress);
   return Build(src, dir, out, err);
 }
 

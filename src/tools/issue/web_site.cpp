@@ -192,22 +192,26 @@ CLI::App* AddWebCommand(CLI::App& app, WebArgs& args) {
   return web;
 }
 
-int RunWebCommand(const WebArgs& args, std::ostream& out, std::ostream& err) {
+std::optional<fs::path> FindWebPlayer(const std::string& player_option, std::string& error) {
   const auto candidates =
-      PlayerCandidates(args.Player, ToolDirectory(), fs::path(QUENDRAL_WEB_PLAYER_BUILD_DIR));
-  std::optional<fs::path> player;
+      PlayerCandidates(player_option, ToolDirectory(), fs::path(QUENDRAL_WEB_PLAYER_BUILD_DIR));
   for (const fs::path& candidate : candidates) {
     std::error_code ec;
-    if (!args.Player.empty() || fs::exists(candidate / PlayerFileList, ec)) {
-      player = candidate;
-      break;
-    }
+    if (!player_option.empty() || fs::exists(candidate / PlayerFileList, ec)) return candidate;
   }
+  error = "the web player was not built (looked in";
+  for (const fs::path& candidate : candidates) error += " " + candidate.string();
+  error +=
+      "); build it with `cmake --preset wasm && cmake --build --preset wasm`, or give "
+      "--player DIR";
+  return std::nullopt;
+}
+
+int RunWebCommand(const WebArgs& args, std::ostream& out, std::ostream& err) {
+  std::string why_not;
+  const std::optional<fs::path> player = FindWebPlayer(args.Player, why_not);
   if (!player) {
-    err << "quendral-issue: the web player was not built (looked in";
-    for (const fs::path& candidate : candidates) err << " " << candidate.string();
-    err << "); build it with `cmake --preset wasm && cmake --build --preset wasm`, or give "
-           "--player DIR\n";
+    err << "quendral-issue: " << why_not << "\n";
     return ExitProblems;
   }
   if (const std::string error = WriteWebSite(args.Issue, args.Folder, *player, args.Out, out);

@@ -42,6 +42,11 @@ std::vector<std::filesystem::path> PlayerCandidates(const std::string& player_op
                                                     const std::filesystem::path& tool_dir,
                                                     const std::filesystem::path& build_dir);
 
+// The built web player to use: --player when given, else the first candidate that holds
+// one; nullopt with a message naming the places looked in.
+std::optional<std::filesystem::path> FindWebPlayer(const std::string& player_option,
+                                                   std::string& error);
+
 // The player's file names from its list; nullopt with a message when the folder holds no
 // complete player.
 std::optional<std::vector<std::string>> PlayerFiles(const std::filesystem::path& player,
