@@ -34,7 +34,7 @@ const std::vector<Program>& Programs() {
       {"quendral", QUENDRAL_BINARY, {}},
       {"quendral-issue",
        QUENDRAL_ISSUE_BINARY,
-       {"show", "check", "text", "unpack", "build", "export", "render", "web"}},
+       {"show", "check", "text", "unpack", "build", "export", "render", "web", "site"}},
       {"quendral-frames", QUENDRAL_FRAMES_BINARY, {}},
   };
   return programs;

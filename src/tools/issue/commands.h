@@ -1,5 +1,5 @@
-// The quendral-issue command line: show, check, unpack, build, export, render and web, each
-// with --help. Exit status: 0 done (check: no errors), 1 the issue or source has errors or a
+// The quendral-issue command line: show, check, unpack, build, export, render, web, text and
+// site, each with --help. Exit status: 0 done (check: no errors), 1 the issue or source has errors or a
 // file could not be written, 64 a wrong command line. The tool's output never carries raw
 // issue bytes.
 #pragma once

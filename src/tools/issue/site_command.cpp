@@ -159,7 +159,8 @@ CLI::App* AddSiteCommand(CLI::App& app, SiteArgs& args) {
   site->add_option("--jobs", args.Jobs, "Issues made at once (default: the number of processors)")
       ->type_name("N")
       ->check(CLI::Range(1, MostJobs));
-  site->add_option("--title", args.Title, "The site's title")->type_name("TEXT");
+  site->add_option("--title", args.Title, "The site's title (default: Magazine collection)")
+      ->type_name("TITLE");
   site->add_option("--player", args.Player, "The built web player's folder")->type_name("DIR");
   site->footer(SiteFooter);
   return site;
