@@ -1,7 +1,7 @@
 // The quendral-issue command line: show, check, unpack, build, export, render, web, text and
-// site, each with --help. Exit status: 0 done (check: no errors), 1 the issue or source has errors or a
-// file could not be written, 64 a wrong command line. The tool's output never carries raw
-// issue bytes.
+// site, each with --help. Exit status: 0 done (check: no errors), 1 the issue or source has
+// errors or a file could not be written, 64 a wrong command line. The tool's output never
+// carries raw issue bytes.
 #pragma once
 
 #include <optional>
