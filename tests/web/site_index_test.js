@@ -1,0 +1,137 @@
+// The front page of a site made by `quendral-issue site`, in headless chromium, served over
+// HTTP and opened from disk: every entry (an issue name with markup and a control byte shown
+// as text, a broken issue with its reason), the filter box (and the whole list without
+// script), every link and picture of the entries resolving, and the axe-core engine finding
+// nothing serious or critical.
+'use strict';
+
+const { spawnSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const { SkipStatus, paths, tempDir, serve, launchChromium } = require('./harness');
+
+function skipUnlessThere() {
+  const needed = [
+    [paths.chromium, 'chromium (apt-get install chromium)'],
+    [paths.issueTool, 'quendral-issue (debug preset)'],
+    [path.join(paths.demo, 'QUENDRAL.DAT'), 'the demo issue (debug preset)'],
+    [path.join(__dirname, 'node_modules', 'playwright-core'), 'playwright-core (npm ci in tests/web)'],
+    [path.join(__dirname, 'node_modules', 'axe-core'), 'axe-core (npm ci in tests/web)'],
+  ];
+  for (const [file, what] of needed) {
+    if (!fs.existsSync(file)) {
+      console.log(`skipped: no ${what} at ${file}`);
+      process.exit(SkipStatus);
+    }
+  }
+}
+
+const MarkupName = '<i>Tag & \x01';
+
+// Three copies of the demo issue (one named with markup and a control byte) and a damaged
+// archive; the site made from them (status 1: one is broken).
+function makeCollection(root) {
+  const src = path.join(root, 'src');
+  for (const name of ['Demo One', path.join('more', 'demo-two'), MarkupName]) {
+    fs.mkdirSync(path.join(src, name), { recursive: true });
+    for (const file of ['QUENDRAL.DAT', 'QUENDRAL.ND1', 'QUENDRAL.NDX']) {
+      fs.copyFileSync(path.join(paths.demo, file), path.join(src, name, file));
+    }
+  }
+  fs.writeFileSync(path.join(src, 'more', 'damaged.zip'), Buffer.from('PK\x03\x04 damaged'));
+  const out = path.join(root, 'site');
+  const args = ['site', src, out, '--jobs', '2', '--title', 'Test collection'];
+  if (fs.existsSync(path.join(paths.player, 'player-files.txt'))) args.push('--player', paths.player);
+  const run = spawnSync(paths.issueTool, args, { encoding: 'utf8' });
+  if (run.status !== 1 || !run.stderr.includes('damaged.zip: not made')) {
+    throw new Error(`site: status ${run.status}\n${run.stdout}${run.stderr}`);
+  }
+  return out;
+}
+
+async function checkIndex(page, base, exists, failures) {
+  const fail = (what) => { failures.push(`${base}: ${what}`); };
+  await page.goto(base + 'index.html');
+  const names = await page.$$eval('#issues > li h2', (hs) => hs.map((h) => h.textContent));
+  const expected = ['<i>Tag & ?', 'Demo One', 'damaged.zip', 'demo-two'];
+  if (JSON.stringify(names) !== JSON.stringify(expected)) fail(`entries ${JSON.stringify(names)}`);
+  if (await page.$('#issues h2 i')) fail('an issue name became markup');
+  const reason = await page.$eval('#issues > li.broken .reason', (p) => p.textContent);
+  if (!reason.includes('damaged')) fail(`broken entry says ${reason}`);
+
+  // The filter box: words narrow the list, no match says so, an empty box shows all.
+  const visible = () => page.$$eval('#issues > li', (lis) => lis.filter((li) => !li.hidden).length);
+  await page.fill('#filter', 'DEMO');
+  if (await visible() !== 2) fail(`"DEMO" shows ${await visible()} entries`);
+  await page.fill('#filter', 'demo two');
+  if (await visible() !== 1) fail(`"demo two" shows ${await visible()} entries`);
+  await page.fill('#filter', 'nothing like it');
+  if (await visible() !== 0 || await page.$eval('#no-match', (p) => p.hidden)) fail('no match not said');
+  await page.fill('#filter', '');
+  if (await visible() !== 4) fail('an empty filter hides entries');
+
+  // Every link and picture of the entries resolves; thumbnails are drawn.
+  const targets = await page.$$eval('#issues a[href], #issues img[src]',
+                                    (els) => els.map((e) => e.href || e.src));
+  if (targets.length < 20) fail(`only ${targets.length} links`);
+  for (const target of targets) {
+    if (!(await exists(target))) fail(`${target} does not resolve`);
+  }
+  const drawn = await page.$$eval('#issues img', (imgs) => imgs.filter((i) => i.naturalWidth === 160).length);
+  if (drawn !== 3) fail(`${drawn} thumbnails drawn`);
+}
+
+async function checkAccessibility(page, base, failures) {
+  const axe = require('axe-core');
+  await page.goto(base + 'index.html');
+  await page.addScriptTag({ content: axe.source });
+  const result = await page.evaluate(async () => window.axe.run(document, { resultTypes: ['violations'] }));
+  for (const v of result.violations) {
+    if (v.impact === 'serious' || v.impact === 'critical') {
+      failures.push(`axe: ${v.impact}: ${v.id}: ${v.help} (first: ${v.nodes[0].target})`);
+    }
+  }
+}
+
+async function main() {
+  skipUnlessThere();
+  const root = tempDir('site-index');
+  const failures = [];
+  const { browser, profile } = await launchChromium();
+  const server = await serve({ site: path.join(root, 'site') });
+  try {
+    const out = makeCollection(root);
+    const page = await browser.newPage();
+    const served = server.url('site', '');
+    await checkIndex(page, served, async (url) => (await page.request.get(url)).status() === 200,
+                     failures);
+    await checkIndex(page, 'file://' + out + '/',
+                     async (url) => fs.existsSync(decodeURIComponent(new URL(url).pathname)), failures);
+    await checkAccessibility(page, served, failures);
+
+    // Without script the whole list shows and the filter box stays hidden.
+    const still = await browser.newContext({ javaScriptEnabled: false });
+    const plain = await still.newPage();
+    await plain.goto('file://' + out + '/index.html');
+    const shown = await plain.$$eval('#issues > li', (lis) => lis.filter((li) => li.offsetParent !== null).length);
+    if (shown !== 4) failures.push(`without script ${shown} entries show`);
+    if (await plain.isVisible('#filter')) failures.push('the filter box shows without script');
+    await still.close();
+  } finally {
+    await server.close();
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+  for (const failure of failures) console.log(failure);
+  if (failures.length > 0) {
+    console.log(`${failures.length} failures`);
+    process.exit(1);
+  }
+  console.log('ok');
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
