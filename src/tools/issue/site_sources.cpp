@@ -41,10 +41,12 @@ SiteIssue Entry(const fs::path& path, std::string name) {
   return issue;
 }
 
+// The last name of a path, also of "." or "issues/": "/srv/mags/issue5/" -> "issue5".
 std::string NameOf(const fs::path& path) {
-  const fs::path normal = path.lexically_normal();
-  std::string name = normal.filename().string();
-  if (name.empty()) name = normal.parent_path().filename().string();
+  std::error_code ec;
+  fs::path normal = fs::absolute(path, ec).lexically_normal();
+  if (normal.filename().empty()) normal = normal.parent_path();
+  const std::string name = normal.filename().string();
   return name.empty() ? path.string() : name;
 }
 
