@@ -238,6 +238,24 @@ describe('the key bar and the screen on a phone', () => {
     }
   });
 
+  test('a phone on its side: the screen at a whole zoom, its top in reach above the keys', async () => {
+    const opened = await openPage({ ...phone, viewport: { width: 844, height: 390 } });
+    try {
+      const place = await opened.page.evaluate(() => {
+        const stage = document.getElementById('stage');
+        stage.scrollTop = 0;
+        return { zoom: window.quendralTest.zoom(), overflows: stage.scrollHeight > stage.clientHeight,
+                 screenTop: document.getElementById('screen').getBoundingClientRect().top,
+                 stageTop: stage.getBoundingClientRect().top };
+      });
+      assert.ok(Number.isInteger(place.zoom) && place.overflows, JSON.stringify(place));
+      assert.ok(place.screenTop >= place.stageTop, JSON.stringify(place));
+      assert.equal(await opened.page.isVisible('#key-bar'), true);
+    } finally {
+      await opened.context.close();
+    }
+  });
+
   test('a desktop keeps its look: no key bar, a whole zoom', async () => {
     const opened = await openPage({ viewport: { width: 1000, height: 700 } });
     try {
