@@ -1,8 +1,9 @@
 // A whole site: `quendral-issue site` over a collection of generated issues (a title screen,
 // a main menu and three articles of several pages each), against a floor measured in the
 // same run: the same issues exported one after another in this process (what the site
-// cannot do without). Counters: issues per second per core (issues over the wall time
-// times the workers), and the ratio of the site's core time to the bare exports' time.
+// cannot do without). Counters: issues per second per core (issues over the CPU time of the
+// site and its workers), the same of the bare exports, and the ratio of the two CPU times;
+// subject_us and floor_us are the wall times (the site's with its workers in parallel).
 // The second benchmark is the peak memory of the site's own process (its workers apart) for
 // a small and a ten times larger collection: it stays flat, as the issues are never all
 // held at once.
@@ -32,6 +33,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int Workers = 4;
+
+// CPU seconds (user and system) of this process and of its children that have ended.
+double CpuSeconds() {
+  double total = 0;
+  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  }
+  return total;
+}
 
 bool Smoke() {
   const char* smoke = std::getenv("QUENDRAL_BENCH_SMOKE");
@@ -93,12 +106,17 @@ void BM_SiteAgainstExportsAlone(benchmark::State& state) {
   const fs::path out = c.Root / "site";
   const fs::path exports = c.Root / "exports";
   bool failed = false;
+  double site_cpu_s = 0;
+  double floor_cpu_s = 0;
   bench::AgainstFloor(
       state, bench::Clock::Wall,
       [&] {
+        const double start = CpuSeconds();
         if (MakeSite(c, out) != issue_tool::ExitOk) failed = true;
+        site_cpu_s = CpuSeconds() - start;
       },
       [&] {
+        const double start = CpuSeconds();
         for (int i = 1; i <= issues; ++i) {
           const auto loaded = issue_tool::LoadIssue(c.Source / fmt::format("issue-{:03}", i));
           std::string error;
@@ -107,6 +125,7 @@ void BM_SiteAgainstExportsAlone(benchmark::State& state) {
           const auto result = screen_export::ExportIssue(plan, exports / std::to_string(i), {});
           if (!result.Error.empty()) failed = true;
         }
+        floor_cpu_s = CpuSeconds() - start;
       },
       [&] {
         std::error_code ec;
@@ -114,12 +133,12 @@ void BM_SiteAgainstExportsAlone(benchmark::State& state) {
         fs::remove_all(exports, ec);
       });
   if (failed) state.SkipWithError("the site or an export failed");
-  const double site_s = state.counters["subject_us"] * 1e-6;
-  const double floor_s = state.counters["floor_us"] * 1e-6;
+  // Per core: issues over the CPU time the site and its workers used (the wall time on a
+  // busy machine says more about the other processes than about the site).
   state.counters["issues"] = issues;
-  state.counters["issues_per_s_per_core"] = site_s > 0 ? issues / (site_s * Workers) : 0;
-  state.counters["floor_issues_per_s"] = floor_s > 0 ? issues / floor_s : 0;
-  state.counters["core_time_ratio"] = floor_s > 0 ? site_s * Workers / floor_s : 0;
+  state.counters["issues_per_s_per_core"] = site_cpu_s > 0 ? issues / site_cpu_s : 0;
+  state.counters["floor_issues_per_s"] = floor_cpu_s > 0 ? issues / floor_cpu_s : 0;
+  state.counters["cpu_ratio"] = floor_cpu_s > 0 ? site_cpu_s / floor_cpu_s : 0;
 }
 BENCHMARK(BM_SiteAgainstExportsAlone)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
