@@ -102,7 +102,39 @@ bool IsScriptSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+std::string KeyText(const ScriptKey& key) {
+  if (key.IsBreak) return "Break";
+  const bool extended = key.Codes.size() == 2 && key.Codes[0] == ExtendedKeyCode;
+  if (!extended && key.Codes.size() != 1) return "";  // no key the parser makes
+  const Byte code = key.Codes.back();
+  for (const auto& k : NamedKeys) {
+    if (k.Extended == extended && k.Code == code) return std::string(k.Name);
+  }
+  if (extended) return "Scan:" + std::to_string(code);
+  if (code >= 1 && code <= 26) return std::string("Ctrl-") + static_cast<char>('A' + code - 1);
+  if (code > 0x20 && code < 0x7F) return std::string(1, static_cast<char>(code));
+  return "Code:" + std::to_string(code);
+}
+
 }  // namespace
+
+std::string KeyStepText(const KeyStep& step) {
+  std::string text;
+  for (const ScriptKey& key : step) {
+    if (!text.empty()) text += ',';
+    text += KeyText(key);
+  }
+  return text;
+}
+
+std::string KeyScriptText(const KeyScript& script) {
+  std::string text;
+  for (const KeyStep& step : script) {
+    if (!text.empty()) text += ' ';
+    text += KeyStepText(step);
+  }
+  return text;
+}
 
 std::variant<KeyScript, KeyScriptError> ParseKeyScript(std::string_view text) {
   KeyScript script;

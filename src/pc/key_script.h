@@ -29,4 +29,11 @@ struct KeyScriptError {
 // Parses UTF-8 script text. Keys beyond ASCII stand for their code page 437 byte.
 std::variant<KeyScript, KeyScriptError> ParseKeyScript(std::string_view text);
 
+// The script text of one step, in ASCII, that ParseKeyScript reads back as the same step:
+// named keys by their names, Ctrl-A ... Ctrl-Z, printable characters as themselves, any
+// other code as Code:N or Scan:N. {{0, 59}, {'A'}} -> "F1,A"; {{130}} -> "Code:130".
+std::string KeyStepText(const KeyStep& step);
+// Steps joined by spaces: "Space Space R".
+std::string KeyScriptText(const KeyScript& script);
+
 }  // namespace pc

@@ -99,3 +99,29 @@ TEST(Cp437, GlyphTableIsComplete) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every key a script can hold is written as text that reads back as the same key, in
+// printable ASCII with no comma or white space of its own.
+TEST(KeyScript, EveryKeyIsWrittenAsTextThatReadsBack) {
+  pc::KeyStep keys = {pc::ScriptKey{true, {}}};
+  for (int code = 0; code < 256; ++code) {
+    keys.push_back({false, {static_cast<pc::Byte>(code)}});
+    keys.push_back({false, {0, static_cast<pc::Byte>(code)}});
+  }
+  for (const pc::ScriptKey& key : keys) {
+    const std::string text = pc::KeyStepText({key});
+    ASSERT_FALSE(text.empty());
+    for (const char c : text) ASSERT_TRUE(c > ' ' && c < 0x7F && c != ',') << text;
+    const auto parsed = pc::ParseKeyScript(text);
+    ASSERT_TRUE(std::holds_alternative<pc::KeyScript>(parsed)) << text;
+    EXPECT_EQ(Describe(std::get<pc::KeyScript>(parsed)), Describe({{key}})) << text;
+  }
+  const pc::KeyScript script = {{{false, {0, 59}}, {false, {'A'}}}, {{false, {130}}}};
+  EXPECT_EQ(pc::KeyScriptText(script), "F1,A Code:130");
+  const pc::KeyScript tour = {{{false, {32}}}, {{false, {8}}}, {{false, {13}}}, {{false, {16}}}};
+  EXPECT_EQ(pc::KeyScriptText(tour), "Space Backspace Enter Ctrl-P");
+}
+
+}  // namespace

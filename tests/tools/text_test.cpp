@@ -190,14 +190,20 @@ TEST(IssueText, JsonReadsBackAndEveryFormatNamesTheRecords) {
   const auto json = tools_test::Tool({"text", dir.Path().string(), "--format", "json"});
   ASSERT_EQ(json.Status, ExitOk) << json.Err;
   const nlohmann::json j = nlohmann::json::parse(json.Out);
-  EXPECT_EQ(j["contents"][1],
-            nlohmann::json(
-                {{"key", "B"}, {"label", "PIC"}, {"record", 7}, {"title", "Hello picture world"}}));
+  EXPECT_EQ(j["contents"][1], nlohmann::json({{"key", "B"},
+                                              {"label", "PIC"},
+                                              {"record", 7},
+                                              {"title", "Hello picture world"},
+                                              {"keys", "B"}}));
+  EXPECT_EQ(j["contents"][0]["keys"], "A");
   const nlohmann::json& article = j["records"][2];
   EXPECT_EQ(article["kind"], "article");
   EXPECT_EQ(article["title"], "First article");
   EXPECT_EQ(article["pages"], nlohmann::json::parse(R"([["", "  First article", "body"]])"));
   EXPECT_EQ(article["return"], "MAINMENU");
+  EXPECT_EQ(article["keys"], "A");
+  EXPECT_EQ(j["records"][1]["keys"], "") << "the reader starts at the main menu";
+  EXPECT_FALSE(j["records"][3].contains("keys")) << "a screen play never reaches";
   EXPECT_EQ(j["records"][1]["choices"][0],
             nlohmann::json({{"key", "A"}, {"label", "ART"}, {"record", 5}}));
   const auto md = tools_test::Tool({"text", dir.Path().string(), "--format", "md"});

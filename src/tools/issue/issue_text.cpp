@@ -180,7 +180,7 @@ IssueWords ReadIssueWords(const IssueView& view) {
         std::holds_alternative<int>(shown) ? words.Find(std::get<int>(shown)) : nullptr;
     if (menu != nullptr && menu->Kind == WordsKind::Menu) {
       for (const ChoiceWords& choice : menu->Choices) {
-        ContentsWords entry{choice.Key, choice.Label, choice.Record, 0, ""};
+        ContentsWords entry{choice.Key, choice.Label, choice.Record, 0, "", std::nullopt};
         const auto target = ShownFrom(view, choice.Record);
         if (const int* at = std::get_if<int>(&target)) {
           entry.Shows = *at;

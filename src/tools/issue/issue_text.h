@@ -11,6 +11,7 @@
 //   for (const RecordWords& r : words.Records) ...   // r.Kind, r.Pages, r.Choices, ...
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,14 +45,17 @@ struct RecordWords {
   std::vector<std::vector<std::string>> Pages;  // Article
   std::string Return;                           // Article: its return label (UTF-8)
   std::vector<std::string> Problems;            // why the reader cannot play it, if so
+  // a keyboard script from the start to its screen (key_paths.h), if one was found
+  std::optional<std::string> Keys;
 };
 
 struct ContentsWords {
   std::string Key;
   std::string Label;
-  int Record = 0;     // the record run after the jump
-  int Shows = 0;      // the record whose screen the reader then shows (0: none)
-  std::string Title;  // that record's title
+  int Record = 0;                   // the record run after the jump
+  int Shows = 0;                    // the record whose screen the reader then shows (0: none)
+  std::string Title;                // that record's title
+  std::optional<std::string> Keys;  // a keyboard script from the start to that screen
 };
 
 struct IssueWords {

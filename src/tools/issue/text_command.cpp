@@ -11,6 +11,7 @@
 #include "pc/printable_text.h"
 #include "tools/issue/commands.h"
 #include "tools/issue/issue_dir.h"
+#include "tools/issue/key_paths.h"
 
 namespace issue_tool {
 namespace {
@@ -159,8 +160,10 @@ std::string Json(const IssueWords& words, const std::string& name) {
   j["issue"] = name;
   j["contents"] = nlohmann::ordered_json::array();
   for (const ContentsWords& c : words.Contents) {
-    j["contents"].push_back(
-        {{"key", c.Key}, {"label", c.Label}, {"record", c.Record}, {"title", c.Title}});
+    nlohmann::ordered_json entry = {
+        {"key", c.Key}, {"label", c.Label}, {"record", c.Record}, {"title", c.Title}};
+    if (c.Keys) entry["keys"] = *c.Keys;
+    j["contents"].push_back(std::move(entry));
   }
   j["records"] = nlohmann::ordered_json::array();
   for (const RecordWords& r : words.Records) {
@@ -186,6 +189,7 @@ std::string Json(const IssueWords& words, const std::string& name) {
         record["return"] = r.Return;
         break;
     }
+    if (r.Keys) record["keys"] = *r.Keys;
     if (!r.Problems.empty()) record["problems"] = r.Problems;
     j["records"].push_back(std::move(record));
   }
@@ -231,7 +235,8 @@ int RunTextCommand(const TextArgs& args, std::ostream& out, std::ostream& err) {
     return ExitProblems;
   }
   const IssueView view(loaded.Files);
-  const IssueWords words = ReadIssueWords(view);
+  IssueWords words = ReadIssueWords(view);
+  AttachKeyPaths(words, FindKeyPaths(loaded.Files));
   const TextFormat format = args.Format == "md"     ? TextFormat::Md
                             : args.Format == "json" ? TextFormat::Json
                                                     : TextFormat::Txt;
