@@ -32,6 +32,28 @@ std::string EscapeHtml(std::string_view utf8) {
   return out;
 }
 
+std::string UriComponent(std::string_view utf8) {
+  constexpr std::string_view Kept = "-_.!~*'()";
+  constexpr std::string_view Hex = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+        Kept.find(c) != std::string_view::npos) {
+      out += c;
+    } else {
+      out += '%';
+      out += Hex[b >> 4];
+      out += Hex[b & 15];
+    }
+  }
+  return out;
+}
+
+std::string PlayerLink(std::string_view player_url, std::string_view keys) {
+  return std::string(player_url) + "#keys=" + UriComponent(keys);
+}
+
 std::string Cp437Html(std::span<const pc::Byte> bytes) {
   std::string glyphs;
   for (const pc::Byte b : bytes) glyphs += pc::Cp437GlyphUtf8(b);

@@ -18,5 +18,10 @@ std::string EscapeHtml(std::string_view utf8);
 // escaped.
 std::string Cp437Html(std::span<const pc::Byte> bytes);
 std::string Base64(std::span<const std::uint8_t> bytes);
+// Text as a URL's component, as a browser's encodeURIComponent writes it: letters, digits and
+// - _ . ! ~ * ' ( ) as they are, every other UTF-8 byte as %XX. "F1,A Esc" -> "F1%2CA%20Esc".
+std::string UriComponent(std::string_view utf8);
+// A link into the web player that types keys at its start: player_url#keys=KEYS.
+std::string PlayerLink(std::string_view player_url, std::string_view keys);
 
 }  // namespace screen_export

@@ -131,7 +131,10 @@ std::string ScreensHtml(std::span<const HtmlScreen> screens, const HtmlOptions& 
   if (!options.Links.empty()) {
     out += "<nav aria-label=\"pages\">";
     for (const HtmlLink& link : options.Links) {
-      out += "<a href=\"" + EscapeHtml(link.Href) + "\">" + EscapeHtml(link.Text) + "</a> ";
+      const std::string name =
+          link.Name.empty() ? "" : " aria-label=\"" + EscapeHtml(link.Name) + "\"";
+      out += "<a href=\"" + EscapeHtml(link.Href) + "\"" + name + ">" + EscapeHtml(link.Text) +
+             "</a> ";
     }
     out += "</nav>\n";
   }

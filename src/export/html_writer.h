@@ -30,8 +30,9 @@ struct HtmlScreen {
 };
 
 struct HtmlLink {
-  std::string Href;  // a relative file name of ours, such as "index.html"
+  std::string Href;  // a relative file name of ours, such as "index.html", or a player link
   std::string Text;  // UTF-8 text
+  std::string Name;  // UTF-8: the link's accessible name, when it says more than Text
 };
 
 struct HtmlOptions {

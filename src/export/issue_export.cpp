@@ -223,7 +223,11 @@ class Exporter {
       html_options.Scale = options_.Render.Raster.Scale;
       html_options.Title = fmt::format("{}: record {} ({})", plan_.Title, item.Record, item.What);
       html_options.Heading = Heading(item);
-      if (WithIndex()) html_options.Links.push_back({"index.html", "index"});
+      if (WithIndex()) html_options.Links.push_back({"index.html", "index", ""});
+      if (pages && item.Keys && !options_.PlayerUrl.empty()) {
+        html_options.Links.push_back({PlayerLink(options_.PlayerUrl, *item.Keys), "Play from here",
+                                      PlayName(Heading(item))});
+      }
       if (!Write(out_ / (stem + ".html"), ScreensHtml(html, html_options))) return false;
     }
     links_[item.Record] =
@@ -231,6 +235,10 @@ class Exporter {
     whats_[item.Record] = item.What;
     if (WithIndex() && !WriteThumbnail(item.Record, screens.front())) return false;
     return true;
+  }
+
+  static std::string PlayName(std::string_view title) {
+    return fmt::format("Play from here: {} in the web player", title);
   }
 
   std::string Heading(const ExportItem& item) const {
@@ -254,8 +262,14 @@ class Exporter {
         }
         item = fmt::format("<a href=\"{}\">{}{}</a>", EscapeHtml(link->second), thumb, item);
       }
-      list += fmt::format("<li>{} <span class=\"where\">(label {}, record {})</span></li>\n", item,
-                          EscapeHtml(entry.Label), entry.Record);
+      std::string play;
+      if (entry.Keys && !options_.PlayerUrl.empty()) {
+        play = fmt::format(" <a class=\"play\" href=\"{}\" aria-label=\"{}\">Play from here</a>",
+                           EscapeHtml(PlayerLink(options_.PlayerUrl, *entry.Keys)),
+                           EscapeHtml(PlayName(title)));
+      }
+      list += fmt::format("<li>{} <span class=\"where\">(label {}, record {})</span>{}</li>\n",
+                          item, EscapeHtml(entry.Label), entry.Record, play);
     }
     return list + "</ol>\n";
   }

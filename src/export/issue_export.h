@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,15 +44,17 @@ struct ExportItem {
   // past the list are drawn without words.
   std::vector<std::vector<std::string>> Words;
   std::string Alt;  // Screen: the picture's alternative text (UTF-8); empty: its kind
+  std::optional<std::string> Keys;  // a keyboard script from the start to its screen
 };
 
 // One choice of the main menu, for the contents at the top of the index.
 struct ContentsEntry {
-  std::string Key;    // UTF-8
-  std::string Label;  // UTF-8
-  int Record = 0;     // the record the reader runs after the jump
-  int Shows = 0;      // the record whose page shows it (0: none exported)
-  std::string Title;  // UTF-8
+  std::string Key;                  // UTF-8
+  std::string Label;                // UTF-8
+  int Record = 0;                   // the record the reader runs after the jump
+  int Shows = 0;                    // the record whose page shows it (0: none exported)
+  std::string Title;                // UTF-8
+  std::optional<std::string> Keys;  // a keyboard script from the start to what it shows
 };
 
 struct IndexRecord {
@@ -79,6 +82,9 @@ struct ExportOptions {
   RenderOptions Render;
   bool Png = true;
   bool Html = true;
+  // The web player's page: the contents and the articles' pages link to it with the keys
+  // that play to them ("Play from here"); empty: no such links.
+  std::string PlayerUrl;
 };
 
 // The name of the file that marks a folder as an export.

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "export/html_text.h"
 #include "export/screen_render.h"
 #include "export_fixture.h"
 #include "issue/writer.h"
@@ -142,6 +143,60 @@ TEST(ExportCommand, WritesEveryScreenAndArticleWithAnIndex) {
   EXPECT_EQ(refused.Status, issue_tool::ExitProblems);
   EXPECT_NE(refused.Err.find("holds other files"), std::string::npos) << refused.Err;
   EXPECT_EQ(Listing(dir / "src"), std::vector<std::string>{"notes.txt"});
+}
+
+// The keys that play to each article, in the links into the web player: encoded as a
+// browser's encodeURIComponent does, on the contents and on the article's page.
+TEST(ExportCommand, PlayerLinksTypeTheKeysToEachArticle) {
+  EXPECT_EQ(screen_export::UriComponent("F1,A Esc Code:130 \xC3\xA9 !~*'()-_.&#%+/?"),
+            "F1%2CA%20Esc%20Code%3A130%20%C3%A9%20!~*'()-_.%26%23%25%2B%2F%3F");
+  issue::IssueWriter w;
+  w.Record(issue::OpSetListFrame, issue::FilledScreen(0xB0, 0x13));
+  w.Record(issue::OpShowScreen, issue::FilledScreen(' ', 0x07, "Title"));
+  w.Label("MAINMENU");
+  w.Record(0);
+  w.Record(issue::OpMenu, issue::MenuData("NUL", {"& ART", "Q LOST"}));
+  w.Label("ART");
+  w.Record(0);
+  w.Record(issue::OpList, issue::ListData("Rock & roll\r\n", "MAINMENU"));
+  w.Label("LOST");
+  w.Record(0);
+  w.Record(issue::OpQuit);
+  w.Record(issue::OpList, issue::ListData("Never shown\r\n", "MAINMENU"));
+  TempDir dir;
+  w.WriteTo(dir / "issue");
+  const auto run = Tool({"export", (dir / "issue").string(), (dir / "out").string(), "--html",
+                         "--player", "../play/index.html?mono"});
+  ASSERT_EQ(run.Status, issue_tool::ExitOk) << run.Err;
+  const std::string link = "href=\"../play/index.html?mono#keys=Space%20%26\"";
+  const std::string index = ReadText(dir / "out/index.html");
+  EXPECT_NE(index.find("<a class=\"play\" " + link +
+                       " aria-label=\"Play from here: Rock &amp; roll in the web player\">Play "
+                       "from here</a></li>"),
+            std::string::npos)
+      << index;
+  const std::string article = ReadText(dir / "out/art.html");
+  EXPECT_NE(article.find("<a " + link +
+                         " aria-label=\"Play from here: Rock &amp; roll in the web player\">"),
+            std::string::npos);
+  EXPECT_EQ(ReadText(dir / "out/record-0010.html").find("#keys="), std::string::npos)
+      << "no key reaches the article after the quit";
+  EXPECT_EQ(ReadText(dir / "out/record-0002.html").find("#keys="), std::string::npos)
+      << "a picture's page has no link";
+
+  // Without --player the pages have no links into the player.
+  ASSERT_EQ(Tool({"export", (dir / "issue").string(), (dir / "plain").string(), "--html"}).Status,
+            issue_tool::ExitOk);
+  for (const char* page : {"index.html", "art.html"}) {
+    EXPECT_EQ(ReadText(dir / "plain" / page).find("Play from here"), std::string::npos) << page;
+  }
+  for (const char* url : {"play.html#start", "play here.html", "", "play\x01.html"}) {
+    const auto refused = Tool({"export", (dir / "issue").string(), (dir / "bad").string(),
+                               std::string("--player=") + url});
+    EXPECT_EQ(refused.Status, issue_tool::ExitUsage) << url;
+    EXPECT_NE(refused.Err.find("--player"), std::string::npos) << refused.Err;
+    EXPECT_FALSE(fs::exists(dir / "bad")) << url;
+  }
 }
 
 TEST(ExportCommand, PageNamesAreSafeAndUnique) {

@@ -166,7 +166,7 @@ TEST(Html, HostileBytesStayText) {
   }
   HtmlOptions options;
   options.Title = "</title><script>x</script>";
-  options.Links.push_back({"index.html\"><script>", "<b>"});
+  options.Links.push_back({"index.html\"><script>", "<b>", "\"><i>"});
   const HtmlScreen page{screen, {}, "<img src=x onerror=alert(1)>", "<b>&", {"<i>"}};
   const std::string html = screen_export::ScreensHtml({&page, 1}, options);
   ExpectNoControlBytes(html);

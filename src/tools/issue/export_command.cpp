@@ -66,7 +66,7 @@ screen_export::ExportPlan PlanExport(const IssueView& view, const std::string& t
   const IssueWords words = ReadIssueWords(view);
   if (!record) {
     for (const ContentsWords& c : words.Contents)
-      plan.Contents.push_back({c.Key, c.Label, c.Record, c.Shows, c.Title});
+      plan.Contents.push_back({c.Key, c.Label, c.Record, c.Shows, c.Title, c.Keys});
   }
   std::vector<Byte> list_frame;
   for (const RecordView& r : view.Records()) {
@@ -170,6 +170,29 @@ screen_export::ExportPlan PlanExport(const IssueView& view, const std::string& t
   return plan;
 }
 
+void AddKeyPaths(screen_export::ExportPlan& plan, const KeyPaths& paths) {
+  for (ExportItem& item : plan.Items) {
+    if (item.Kind == ItemKind::Screen) continue;
+    if (const std::string* keys = paths.Find(item.Record)) item.Keys = *keys;
+  }
+  for (screen_export::ContentsEntry& entry : plan.Contents) {
+    if (const std::string* keys = paths.Find(entry.Shows)) entry.Keys = *keys;
+  }
+}
+
+std::string PlayerUrlProblem(std::string_view url) {
+  if (url.empty()) return "the player's URL is empty";
+  if (url.find('#') != std::string_view::npos) {
+    return "the player's URL holds a '#': give the page alone, the keys follow its '#'";
+  }
+  for (const char c : url) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) {
+      return "the player's URL holds white space or a control character (write it %-encoded)";
+    }
+  }
+  return "";
+}
+
 ExportCommands::ExportCommands(CLI::App& app) {
   export_ = app.add_subcommand(
       "export", "Write an issue's screens and articles as PNG pictures and HTML pages");
@@ -182,6 +205,11 @@ ExportCommands::ExportCommands(CLI::App& app) {
   export_->add_option("--label", label_, "Only the record of this label")
       ->type_name("NAME")
       ->excludes(record);
+  export_
+      ->add_option("--player", player_,
+                   "The web player's page (such as play/index.html): the contents and the "
+                   "articles link to it with the keys that play to them")
+      ->type_name("URL");
   AddLookOptions(export_, nine_dot_, scale_, dos_aspect_, blink_off_, animate_);
   export_->add_flag("--smallest", smallest_,
                     "PNG files compressed at zlib's best level: a few per cent smaller, "
@@ -221,6 +249,12 @@ screen_export::RenderOptions ExportCommands::Look() const {
 }
 
 int ExportCommands::Export(std::ostream& out, std::ostream& err, std::ostream* progress) const {
+  if (player_) {
+    if (const std::string problem = PlayerUrlProblem(*player_); !problem.empty()) {
+      err << "quendral-issue: --player: " << problem << "\n";
+      return ExitUsage;
+    }
+  }
   const LoadedIssue loaded = LoadIssue(source_, folder_);
   if (!loaded.Error.empty()) {
     err << "quendral-issue: " << loaded.Error << "\n";
@@ -244,12 +278,16 @@ int ExportCommands::Export(std::ostream& out, std::ostream& err, std::ostream* p
   }
   std::string error;
   const std::string title = "Issue " + fs::path(source_).lexically_normal().filename().string();
-  const screen_export::ExportPlan plan = PlanExport(view, GlyphText(title), record, error);
+  screen_export::ExportPlan plan = PlanExport(view, GlyphText(title), record, error);
   if (!error.empty()) {
     err << "quendral-issue: " << error << "\n";
     return ExitProblems;
   }
   screen_export::ExportOptions options;
+  if (player_) {
+    AddKeyPaths(plan, FindKeyPaths(loaded.Files));
+    options.PlayerUrl = *player_;
+  }
   options.Render = Look();
   options.Png = png_ || !html_;
   options.Html = html_ || !png_;

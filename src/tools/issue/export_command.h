@@ -2,7 +2,8 @@
 // of what an issue holds to export (its screens and articles, read by the reader's rules
 // through IssueView) handed to the export library, which draws and writes it.
 //
-//   quendral-issue export DIR OUT [--png] [--html] [--record N | --label NAME] [look options]
+//   quendral-issue export DIR OUT [--png] [--html] [--record N | --label NAME] [--player URL]
+//                         [look options]
 //   quendral-issue render FILE|FILE#N OUT.png|OUT.html [look options]
 //   look options: --9px --scale N --dos-aspect --blink-off --animate --bright-background
 #pragma once
@@ -13,6 +14,7 @@
 
 #include "export/issue_export.h"
 #include "tools/issue/issue_view.h"
+#include "tools/issue/key_paths.h"
 
 namespace CLI {
 class App;
@@ -24,6 +26,14 @@ namespace issue_tool {
 // with the index listing for a whole export. error is set when record is not one to export.
 screen_export::ExportPlan PlanExport(const IssueView& view, const std::string& title,
                                      std::optional<int> record, std::string& error);
+
+// Gives the plan's articles and contents entries the keys that play to them (key_paths.h),
+// for links into the web player.
+void AddKeyPaths(screen_export::ExportPlan& plan, const KeyPaths& paths);
+
+// Why url cannot be a player page to link to (a '#' of its own, white space, a control
+// character); empty when it can.
+std::string PlayerUrlProblem(std::string_view url);
 
 class ExportCommands {
  public:
@@ -47,6 +57,7 @@ class ExportCommands {
   bool html_ = false;
   std::optional<int> record_;
   std::optional<std::string> label_;
+  std::optional<std::string> player_;
   bool nine_dot_ = false;
   int scale_ = 1;
   bool dos_aspect_ = false;
