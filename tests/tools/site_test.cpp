@@ -158,6 +158,10 @@ TEST(Site, MakesEveryIssueAndNamesTheBrokenOnes) {
   EXPECT_TRUE(Has(Slurp(alpha / "index.html"), "Contents"));
   EXPECT_TRUE(Has(Slurp(alpha / "article.html"), "aardvarks"));
   EXPECT_EQ(Slurp(alpha / "play" / "QUENDRAL.DAT"), Slurp(c.src / "alpha" / "QUENDRAL.DAT"));
+  // The player's files are one copy for the whole site.
+  EXPECT_EQ(Slurp(alpha / "play" / "quendral-web.wasm"), Slurp(c.player / "quendral-web.wasm"));
+  EXPECT_TRUE(fs::equivalent(alpha / "play" / "quendral-web.wasm",
+                             c.site / "player" / "quendral-web.wasm"));
   EXPECT_EQ(Slurp(alpha / "files" / "QUENDRAL.ND1"), Slurp(c.src / "alpha" / "QUENDRAL.ND1"));
   const auto words = nlohmann::json::parse(Slurp(alpha / "issue.json"));
   EXPECT_EQ(words["issue"], "alpha");

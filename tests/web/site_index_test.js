@@ -1,14 +1,14 @@
 // The front page of a site made by `quendral-issue site`, in headless chromium, served over
 // HTTP and opened from disk: every entry (an issue name with markup and a control byte shown
 // as text, a broken issue with its reason), the filter box (and the whole list without
-// script), every link and picture of the entries resolving, and the axe-core engine finding
-// nothing serious or critical.
+// script), every link and picture of the entries resolving, an issue's player playing it
+// (when the web player is built), and the axe-core engine finding nothing serious or critical.
 'use strict';
 
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { SkipStatus, paths, tempDir, serve, launchChromium } = require('./harness');
+const { SkipStatus, paths, tempDir, serve, launchChromium, nativeRun, framesShown } = require('./harness');
 
 function skipUnlessThere() {
   const needed = [
@@ -81,6 +81,15 @@ async function checkIndex(page, base, exists, failures) {
   if (drawn !== 3) fail(`${drawn} thumbnails drawn`);
 }
 
+// An issue's player page plays the issue: its first screen is the native reader's.
+async function checkPlayer(page, base, failures) {
+  await page.goto(base + 'issues/demo-one/play/index.html?test');
+  await framesShown(page, 1);
+  const first = await page.evaluate(() => window.quendralTest.frames[0].video);
+  const native = nativeRun(paths.demo, 'Enter').frames[0].video;
+  if (first !== native) failures.push(`${base}: the player's first screen is not the reader's`);
+}
+
 async function checkAccessibility(page, base, failures) {
   const axe = require('axe-core');
   await page.goto(base + 'index.html');
@@ -108,6 +117,12 @@ async function main() {
     await checkIndex(page, 'file://' + out + '/',
                      async (url) => fs.existsSync(decodeURIComponent(new URL(url).pathname)), failures);
     await checkAccessibility(page, served, failures);
+    if (fs.existsSync(path.join(paths.player, 'player-files.txt')) && fs.existsSync(paths.reader)) {
+      await checkPlayer(page, served, failures);
+      await checkPlayer(page, 'file://' + out + '/', failures);
+    } else {
+      console.log('no web player built: the issues\' player pages are not tried');
+    }
 
     // Without script the whole list shows and the filter box stays hidden.
     const still = await browser.newContext({ javaScriptEnabled: false });

@@ -13,6 +13,7 @@
 #include "export/output_file.h"
 #include "pc/printable_text.h"
 #include "tools/issue/commands.h"
+#include "tools/issue/issue_dir.h"
 #include "tools/issue/site_index.h"
 #include "tools/issue/site_issue.h"
 #include "tools/issue/site_sources.h"
@@ -25,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view IssuesFolder = "issues";
+// The site's one copy of the web player; each issue's player files are links to it.
+constexpr std::string_view PlayerFolder = "player";
 // An issue is made in OUT/issues/.part-<slug>/issue and renamed into place when done; the
 // mark says the part folder is the site's own.
 constexpr std::string_view PartPrefix = ".part-";
@@ -140,6 +143,24 @@ int RemoveStale(const fs::path& issues_dir, const std::set<std::string>& slugs) 
   return removed;
 }
 
+// The built player copied into the site once, with its list of files.
+std::string CopyPlayer(const fs::path& player, const std::vector<std::string>& names,
+                       const fs::path& to) {
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(to, ec))) {
+    if (auto error = MakeFolder(to); !error.empty()) return error;
+  }
+  std::vector<std::string> all = names;
+  all.emplace_back(PlayerFileList);
+  for (const std::string& name : all) {
+    std::string error;
+    const auto bytes = ReadWholeFile(player / name, error);
+    if (!bytes) return error;
+    if (error = screen_export::WriteFileAtomically(to / name, *bytes); !error.empty()) return error;
+  }
+  return "";
+}
+
 int DefaultJobs() {
   const long processors = sysconf(_SC_NPROCESSORS_ONLN);
   return processors < 1 ? 1 : static_cast<int>(std::min<long>(processors, MostJobs));
@@ -184,12 +205,12 @@ int RunSiteCommand(const SiteArgs& args, std::ostream& out, std::ostream& err,
 
   std::optional<fs::path> player;
   std::string player_digest;
+  std::optional<std::vector<std::string>> player_files;
   {
     std::string error;
     player = FindWebPlayer(args.Player, error);
-    std::optional<std::vector<std::string>> files;
-    if (player) files = PlayerFiles(*player, error);
-    if (files) player_digest = FilesDigest(*player, *files, error);
+    if (player) player_files = PlayerFiles(*player, error);
+    if (player_files) player_digest = FilesDigest(*player, *player_files, error);
     if (player_digest.empty()) {
       if (!args.Player.empty()) {
         err << "quendral-issue: " << error << "\n";
@@ -213,6 +234,15 @@ int RunSiteCommand(const SiteArgs& args, std::ostream& out, std::ostream& err,
       err << "quendral-issue: " << error << "\n";
       return ExitProblems;
     }
+  }
+
+  if (player) {
+    if (const std::string error = CopyPlayer(*player, *player_files, out_dir / PlayerFolder);
+        !error.empty()) {
+      err << "quendral-issue: " << error << "\n";
+      return ExitProblems;
+    }
+    player = out_dir / PlayerFolder;
   }
 
   const std::vector<SiteIssue> issues = FindSiteIssues(sources, out_dir);

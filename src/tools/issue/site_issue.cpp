@@ -165,6 +165,21 @@ std::string WriteDownloads(const SiteIssue& issue, const issue::IssueFiles& file
   return "";
 }
 
+// The player's files in dir made hard links to the site's one copy of them in shared, where
+// the file system allows (the copies stay otherwise): a player is the same for every issue.
+void ShareFiles(const fs::path& shared, const fs::path& dir,
+                const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const fs::path temp = dir / ("." + name + ".link");
+    std::error_code ec;
+    fs::remove(temp, ec);
+    fs::create_hard_link(shared / name, temp, ec);
+    if (ec) continue;
+    fs::rename(temp, dir / name, ec);
+    if (ec) fs::remove(temp, ec);
+  }
+}
+
 // The issue's pages, words, player and thumbnail; an error message when one cannot be made.
 std::string MakePages(const SiteIssueJob& job, const issue::IssueFiles& files,
                       const pc::Frame& first, IssueSummary& summary) {
@@ -209,6 +224,9 @@ std::string MakePages(const SiteIssueJob& job, const issue::IssueFiles& files,
     std::ostringstream report;
     error = WriteWebSite(issue.Path, issue.Folder, *job.Player, job.Folder / "play", report);
     if (!error.empty()) return error;
+    if (const auto names = PlayerFiles(*job.Player, error)) {
+      ShareFiles(*job.Player, job.Folder / "play", *names);
+    }
     summary.Player = "play/index.html";
   }
   return "";

@@ -2,7 +2,8 @@
 // export and the words walk use process-wide state):
 //
 //   index.html, article pages, *.png, thumbs/   the export (its contents page first)
-//   play/                                      the web player playing the issue (when built)
+//   play/                                      the web player playing the issue (when built;
+//                                              its files hard links to OUT/player's)
 //   issue.json, issue.md                       the text command's JSON and Markdown
 //   files/                                     the issue's three files, or its archive
 //   thumb.png                                  the first screen the reader shows, small
@@ -57,7 +58,7 @@ std::string FilesDigest(const std::filesystem::path& dir, const std::vector<std:
 struct SiteIssueJob {
   const SiteIssue* Issue = nullptr;
   std::filesystem::path Folder;                 // new and empty
-  std::optional<std::filesystem::path> Player;  // a built web player
+  std::optional<std::filesystem::path> Player;  // the site's copy of the built web player
   std::string Key;
 };
 
