@@ -31,8 +31,14 @@ async function main() {
   skipUnlessThere();
   const axe = require('axe-core');
   const out = path.join(tempDir('export'), 'out');
-  execFileSync(paths.issueTool, ['export', paths.demo, out, '--html']);
+  // Its contents and article pages link into the web player ("Play from here").
+  execFileSync(paths.issueTool, ['export', paths.demo, out, '--html', '--player', 'play/index.html']);
   const pages = fs.readdirSync(out).filter((name) => name.endsWith('.html')).sort();
+  const playLinks = pages.filter((name) => fs.readFileSync(path.join(out, name), 'utf8').includes('#keys='));
+  if (playLinks.length < 4) {
+    console.log(`only ${playLinks.length} pages link into the player`);
+    process.exit(1);
+  }
   const { browser, profile } = await launchChromium();
   let failures = 0;
   try {

@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "frontends/web/web_frontend.h"
 #include "issue/issue_view.h"
 #include "pc/cp437.h"
+#include "pc/key_script.h"
 #include "pc/machine.h"
 #include "pc/memory_volume.h"
 #include "pc/palette.h"
@@ -28,6 +30,8 @@ constexpr int ExitAlreadyPlaying = -2;
 
 std::map<std::string, std::vector<pc::Byte>> issue_files;
 bool playing = false;
+pc::KeyScript start_keys;     // typed at the start of each play
+std::string start_keys_text;  // their script text, or why the page's script is not one
 
 }  // namespace
 
@@ -42,6 +46,26 @@ EMSCRIPTEN_KEEPALIVE void quendral_web_add_issue_file(const char* name, const pc
                                                       int size_bytes) {
   if (name == nullptr || (bytes == nullptr && size_bytes != 0) || size_bytes < 0) return;
   issue_files[name] = std::vector<pc::Byte>(bytes, bytes + size_bytes);
+}
+
+// The keys to type at the start of the next plays: script (UTF-8, size_bytes long) in the
+// keyboard script grammar of --keys. Returns 1, or 0 when it is not a script (then none);
+// quendral_web_start_keys_text tells the keys as script text, or what is wrong.
+EMSCRIPTEN_KEEPALIVE int quendral_web_set_start_keys(const char* script, int size_bytes) {
+  start_keys.clear();
+  if (script == nullptr || size_bytes < 0) size_bytes = 0;
+  auto parsed = pc::ParseKeyScript(std::string_view(script, static_cast<std::size_t>(size_bytes)));
+  if (auto* error = std::get_if<pc::KeyScriptError>(&parsed)) {
+    start_keys_text = error->Message;
+    return 0;
+  }
+  start_keys = std::get<pc::KeyScript>(std::move(parsed));
+  start_keys_text = pc::KeyScriptText(start_keys);
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* quendral_web_start_keys_text() {
+  return start_keys_text.c_str();
 }
 
 // Plays the issue until the program ends; returns its exit code. arguments: the program's
@@ -70,6 +94,7 @@ EMSCRIPTEN_KEEPALIVE int quendral_web_play(int monochrome, const char* arguments
   config.Live = &page;
   config.Sinks.push_back(&page);
   config.TellWaitPlace = true;  // the page offers a menu's choices as buttons
+  config.Keys = start_keys;     // then the page's keys, as --keys in a terminal
   std::string_view rest = arguments != nullptr ? arguments : "";
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());

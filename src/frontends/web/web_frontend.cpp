@@ -36,6 +36,9 @@ EM_JS(void, ShowFrameInPage,
         });
       });
 
+// The step the program has been given, as script text.
+EM_JS(void, TellStepTaken, (const char* step), { Module.quendralStepTaken(UTF8ToString(step)); });
+
 // Resolves when the page has a step; writes it as UTF-8 and returns its length in bytes.
 EM_ASYNC_JS(int, NextStepFromPage, (char* buffer, int capacity), {
   const step = await Module.quendralNextStep();
@@ -92,7 +95,9 @@ pc::KeyStep WebFrontEnd::WaitForStep() {
     if (script == nullptr) continue;
     pc::KeyStep step;
     for (const pc::KeyStep& part : *script) step.insert(step.end(), part.begin(), part.end());
-    if (!step.empty()) return step;
+    if (step.empty()) continue;
+    TellStepTaken(pc::KeyStepText(step).c_str());
+    return step;
   }
 }
 

@@ -22,7 +22,8 @@ class WebFrontEnd final : public pc::FrameSink, public pc::LiveKeyboard {
 
   void OnFrame(const pc::Frame& frame) override;
   // Suspends (the page uses no CPU) until the page has a step; a step that is not a
-  // keyboard script is dropped and the wait goes on.
+  // keyboard script is dropped and the wait goes on. Every step the program gets is told
+  // to the page as script text (Module.quendralStepTaken), for its links to the screen.
   pc::KeyStep WaitForStep() override;
 
  private:

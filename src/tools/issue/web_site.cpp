@@ -39,6 +39,10 @@ The issue may be a directory or an archive (--folder NAME picks one issue of sev
 its three files go into the site, under their standard names, never a temporary file the
 reader left beside them or any other file.
 
+index.html#keys=SCRIPT (a keyboard script as the reader's --keys takes it, URL-encoded)
+plays the issue with SCRIPT typed at the start, served and from disk; `quendral-issue export
+DIR EXPORT --player ../OUT/index.html` links an export's contents and articles there.
+
 The site is made from the web player (the reader compiled to WebAssembly), which this tool
 does not build: build it with `cmake --preset wasm && cmake --build --preset wasm`. It is
 looked for in --player DIR, else next to this tool (../share/quendral/web-player or

@@ -4,7 +4,10 @@
 // ends, the last screen stays and "Start again" plays the issue from its files once more.
 //
 // URL parameters: mono (a monochrome display), args=WORDS (the program's arguments, split at
-// spaces), test (exposes window.quendralTest, for the browser tests).
+// spaces), test (exposes window.quendralTest, for the browser tests). The fragment
+// #keys=SCRIPT (a keyboard script, URL-encoded as encodeURIComponent writes it) types
+// SCRIPT at the start, as the reader's --keys does; a new fragment plays again with its keys.
+// "Link to this screen" gives this page's address with the keys the program has had.
 'use strict';
 
 (function () {
@@ -20,6 +23,9 @@
   var breakButton = document.getElementById('break');
   var restartButton = document.getElementById('restart');
   var printerButton = document.getElementById('printer');
+  var linkButton = document.getElementById('link');
+  var linkBox = document.getElementById('link-box');
+  var linkUrl = document.getElementById('link-url');
   var zoomSelect = document.getElementById('zoom');
   var screenText = document.getElementById('screen-text');
   var choiceBar = document.getElementById('choices');
@@ -34,7 +40,8 @@
   var screen = null;
   var cp437 = null;
   var issueFiles = null;
-  var session = null;      // the present run: { module, steps, waiter, ended, printerPath }
+  var session = null;      // the present run: { module, steps, waiter, ended, printerPath,
+                           //                    startKeys, taken }
   var printerCarried = new Uint8Array(0);  // what earlier runs printed
   var hook = null;
   var touch = QuendralTouch.attach({
@@ -187,6 +194,66 @@
     typeStep(step);
   }
 
+  // Deep links. The fragment's script is read by the reader's own key script parser, on the
+  // wasm side; the steps the program takes are told back by it as script text, so a link
+  // holds exactly what the program got, from the keyboard, a button or a tap.
+  var MaxLinkKeyBytes = 1 << 20;
+
+  // The keys of the fragment: { script, problem }.
+  function keysOfFragment() {
+    var fragment = location.hash;
+    if (fragment.indexOf('#keys=') !== 0) return { script: '', problem: null };
+    try {
+      return { script: decodeURIComponent(fragment.slice('#keys='.length)), problem: null };
+    } catch (e) {
+      return { script: '', problem: 'its keys are not URL-encoded' };
+    }
+  }
+
+  // Hands the fragment's keys to a fresh player instance; returns the keys as script text.
+  function setStartKeys(module) {
+    var wanted = keysOfFragment();
+    var bytes = new TextEncoder().encode(wanted.script);
+    var problem = wanted.problem;
+    if (bytes.length > MaxLinkKeyBytes) problem = 'its keys are longer than 1 MiB';
+    if (problem !== null) bytes = new Uint8Array(0);
+    var at = module._malloc(Math.max(1, bytes.length));
+    module.HEAPU8.set(bytes, at);
+    var good = module._quendral_web_set_start_keys(at, bytes.length) === 1;
+    module._free(at);
+    var text = module.UTF8ToString(module._quendral_web_start_keys_text());
+    if (!good) problem = 'its keys are not a keyboard script: ' + text;
+    if (problem !== null) {
+      say('The link cannot be played to its screen (' + problem + '); the magazine plays from the start.');
+      return '';
+    }
+    return text;
+  }
+
+  function screenLink() {
+    var s = session;
+    var keys = s === null ? [] : [s.startKeys].concat(s.taken).filter(Boolean);
+    var page = location.href.split('#')[0];
+    return keys.length === 0 ? page : page + '#keys=' + encodeURIComponent(keys.join(' '));
+  }
+
+  function showLink() {
+    var url = screenLink();
+    linkUrl.value = url;
+    linkBox.hidden = false;
+    linkUrl.focus();
+    linkUrl.select();
+    if (navigator.clipboard && window.isSecureContext) {
+      navigator.clipboard.writeText(url).then(function () {
+        say('The link to this screen is copied.');
+      }, function () {
+        say('Copy the link to this screen from its field.');
+      });
+    } else {
+      say('Copy the link to this screen from its field.');
+    }
+  }
+
   function retire(s) {
     printerCarried = concat(printerCarried, printedThisRun(s));
     s.ended = true;
@@ -195,7 +262,8 @@
 
   async function startReader(files) {
     if (session !== null) retire(session);
-    var s = { module: null, steps: [], waiter: null, ended: false, printerPath: '' };
+    var s = { module: null, steps: [], waiter: null, ended: false, printerPath: '',
+              startKeys: '', taken: [] };
     session = s;
     restartButton.hidden = true;
     say('');
@@ -207,6 +275,7 @@
         return {};
       },
       quendralShowFrame: function (frame) { if (session === s) onFrame(s, frame); },
+      quendralStepTaken: function (step) { if (session === s) s.taken.push(step); },
       quendralNextStep: function () {
         return new Promise(function (resolve) {
           if (s.steps.length > 0) resolve(s.steps.shift());
@@ -238,6 +307,7 @@
                    [name, at, bytes.length]);
       module._free(at);
     });
+    s.startKeys = setStartKeys(module);
     canvas.focus();
     var exitCode = await module.ccall('quendral_web_play', 'number', ['number', 'string'],
                                       [monochrome, programArguments], { async: true });
@@ -286,6 +356,10 @@
     pressKey(step);
   });
 
+  linkButton.addEventListener('click', showLink);
+  window.addEventListener('hashchange', function () {
+    if (issueFiles !== null && wasmModule !== null) play({ files: issueFiles, error: null });
+  });
   breakButton.addEventListener('click', function () { typeStep('Break'); canvas.focus(); });
   restartButton.addEventListener('click', function () {
     if (issueFiles !== null) play({ files: issueFiles, error: null });
@@ -346,7 +420,8 @@
       zoom: function () { return screen.zoom; },
       screen: function () { return screen; },
       printerBytes: function () { return Array.from(printerBytes()); },
-      printerText: function () { return printerText(printerBytes()); }
+      printerText: function () { return printerText(printerBytes()); },
+      waitingForKeys: function () { return session !== null && session.waiter !== null; }
     };
     window.quendralTest = hook;
   }
