@@ -53,6 +53,7 @@ bool Smoke() {
 
 issue::IssueFiles GeneratedIssue(int number) {
   issue::IssueWriter w;
+  w.Record(issue::OpSetListFrame, issue::FilledScreen(0xB1, 0x13));
   w.Record(issue::OpShowScreen,
            issue::FilledScreen(' ', 0x1F, fmt::format("THE MAGAZINE, ISSUE {}", number)));
   w.Label("MAINMENU");

@@ -33,9 +33,10 @@ bool Has(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-// An issue with a title screen, a main menu and one article holding word.
+// An issue with a list frame, a title screen, a main menu and one article holding word.
 issue::IssueFiles SmallIssue(std::string_view word) {
   issue::IssueWriter w;
+  w.Record(issue::OpSetListFrame, issue::FilledScreen(0xB1, 0x13));
   w.Record(issue::OpShowScreen, issue::FilledScreen(' ', 0x1F, "TITLE SCREEN"));
   w.Label("MAINMENU");
   w.Record(0);
@@ -165,6 +166,11 @@ TEST(Site, MakesEveryIssueAndNamesTheBrokenOnes) {
   EXPECT_EQ(Slurp(alpha / "files" / "QUENDRAL.ND1"), Slurp(c.src / "alpha" / "QUENDRAL.ND1"));
   const auto words = nlohmann::json::parse(Slurp(alpha / "issue.json"));
   EXPECT_EQ(words["issue"], "alpha");
+  // The article's page and the contents link into the issue's player with the keys to it.
+  EXPECT_TRUE(Has(Slurp(alpha / "article.html"), "play/index.html#keys="));
+  bool keyed = false;
+  for (const auto& record : words["records"]) keyed = keyed || record.contains("keys");
+  EXPECT_TRUE(keyed) << words.dump();
   EXPECT_TRUE(Has(Slurp(alpha / "issue.md"), "aardvarks"));
   EXPECT_EQ(Slurp(alpha / "thumb.png").substr(1, 3), "PNG");
   EXPECT_TRUE(Has(Slurp(c.site / "issues" / "pair-zip-two" / "issue.json"), "dragonflies"));

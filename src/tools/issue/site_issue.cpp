@@ -21,6 +21,7 @@
 #include "tools/issue/export_command.h"
 #include "tools/issue/issue_dir.h"
 #include "tools/issue/issue_text.h"
+#include "tools/issue/key_paths.h"
 #include "tools/issue/text_command.h"
 #include "tools/issue/web_site.h"
 
@@ -33,6 +34,8 @@ using nlohmann::json;
 // The first screen's run stops after this many records: an issue that loops without
 // waiting for a key never holds a worker for long.
 constexpr std::int64_t FirstScreenRecordBudget = 200'000;
+// The player's page in an issue's folder, which its pages link to with the keys.
+constexpr std::string_view PlayerPage = "play/index.html";
 // A summary is small; a bigger file is no summary of ours.
 constexpr std::size_t LargestSummaryBytes = 4u << 20;
 
@@ -187,15 +190,23 @@ std::string MakePages(const SiteIssueJob& job, const issue::IssueFiles& files,
   const std::string name = pc::PrintableText(issue.Name);
   const IssueView view(files);
   std::string error;
-  const screen_export::ExportPlan plan = PlanExport(view, "Issue " + name, std::nullopt, error);
+  // The keys that play to each article: the player's deep links, and "keys" in issue.json.
+  const KeyPaths paths = FindKeyPaths(files);
+  screen_export::ExportPlan plan = PlanExport(view, "Issue " + name, std::nullopt, error);
   if (!error.empty()) return error;
+  screen_export::ExportOptions options;
+  if (job.Player) {
+    AddKeyPaths(plan, paths);
+    options.PlayerUrl = std::string(PlayerPage);
+  }
   const screen_export::ExportResult exported =
-      screen_export::ExportIssue(plan, job.Folder, screen_export::ExportOptions{});
+      screen_export::ExportIssue(plan, job.Folder, options);
   if (!exported.Error.empty()) return exported.Error;
   for (const std::string& note : exported.Notes) summary.Notes.push_back(pc::PrintableText(note));
   summary.Contents = "index.html";
 
-  const IssueWords words = ReadIssueWords(view);
+  IssueWords words = ReadIssueWords(view);
+  AttachKeyPaths(words, paths);
   for (const std::string& problem : words.Problems)
     summary.Notes.push_back(pc::PrintableText(problem));
   for (const RecordWords& r : words.Records) {
@@ -222,12 +233,13 @@ std::string MakePages(const SiteIssueJob& job, const issue::IssueFiles& files,
 
   if (job.Player) {
     std::ostringstream report;
-    error = WriteWebSite(issue.Path, issue.Folder, *job.Player, job.Folder / "play", report);
+    error = WriteWebSite(issue.Path, issue.Folder, *job.Player,
+                         job.Folder / fs::path(PlayerPage).parent_path(), report);
     if (!error.empty()) return error;
     if (const auto names = PlayerFiles(*job.Player, error)) {
       ShareFiles(*job.Player, job.Folder / "play", *names);
     }
-    summary.Player = "play/index.html";
+    summary.Player = std::string(PlayerPage);
   }
   return "";
 }
