@@ -1,8 +1,8 @@
 // The front page of a site made by `quendral-issue site`, in headless chromium, served over
 // HTTP and opened from disk: every entry (an issue name with markup and a control byte shown
 // as text, a broken issue with its reason), the filter box (and the whole list without
-// script), every link and picture of the entries resolving, an issue's player playing it
-// (when the web player is built), and the axe-core engine finding nothing serious or critical.
+// script), every link and picture of the entries resolving, an issue's player playing it and
+// a deep link of its contents playing to its article (when the web player is built), and the axe-core engine finding nothing serious or critical.
 'use strict';
 
 const { spawnSync } = require('child_process');
@@ -81,13 +81,27 @@ async function checkIndex(page, base, exists, failures) {
   if (drawn !== 3) fail(`${drawn} thumbnails drawn`);
 }
 
-// An issue's player page plays the issue: its first screen is the native reader's.
+// An issue's player page plays the issue (its first screen is the native reader's), and a
+// deep link of its contents plays to the screen its keys reach.
 async function checkPlayer(page, base, failures) {
   await page.goto(base + 'issues/demo-one/play/index.html?test');
   await framesShown(page, 1);
   const first = await page.evaluate(() => window.quendralTest.frames[0].video);
   const native = nativeRun(paths.demo, 'Enter').frames[0].video;
   if (first !== native) failures.push(`${base}: the player's first screen is not the reader's`);
+
+  // The contents page's first deep link plays to the native reader's screen for its keys.
+  await page.goto(base + 'issues/demo-one/index.html');
+  const href = await page.$eval('a[href*="#keys="]', (a) => a.getAttribute('href'));
+  const keys = decodeURIComponent(href.split('#keys=')[1]);
+  const url = new URL(href, page.url());
+  url.search = '?test';
+  const played = nativeRun(paths.demo, keys).frames;
+  await page.goto(url.href);
+  await page.waitForFunction((n) => window.quendralTest && window.quendralTest.frames.length >= n &&
+                                    window.quendralTest.waitingForKeys(), played.length, { timeout: 15000 });
+  const last = await page.evaluate(() => window.quendralTest.frames[window.quendralTest.frames.length - 1].video);
+  if (last !== played[played.length - 1].video) failures.push(`${base}: ${href} does not play to its screen`);
 }
 
 async function checkAccessibility(page, base, failures) {
