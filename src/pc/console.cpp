@@ -1,7 +1,6 @@
 #include "pc/console.h"
 
-#include <fmt/format.h>
-
+#include "pc/decimal.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -128,9 +127,7 @@ void WriteString(std::string_view s) {
 
 void WriteNumber(std::int32_t n) {
   ActOnBreak();
-  char digits[16];
-  auto end = fmt::format_to(digits, "{}", n);
-  PutString(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  PutString(DecimalText(n).View());
 }
 
 void WriteLineEnd() {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 
 #include "pc/cp437.h"
+#include "pc/decimal.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 
@@ -58,9 +58,7 @@ const std::array<JsonGlyph, 256>& JsonGlyphs() {
 }
 
 void AppendNumber(std::string& out, long value) {
-  std::array<char, 24> digits{};
-  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  out.append(digits.data(), end);
+  out += DecimalText(value).View();
 }
 
 void AppendKey(std::string& out, std::string_view key) {

@@ -1,9 +1,8 @@
 #include "pc/program.h"
 
-#include <fmt/format.h>
-
 #include "pc/console.h"
 #include "pc/created_files.h"
+#include "pc/decimal.h"
 #include "pc/frames.h"
 #include "pc/machine.h"
 
@@ -27,7 +26,11 @@ void RunError(int error, std::string_view place) {
   PC.End.Cause = EndCause::RuntimeError;
   PC.End.Error = error;
   PC.End.Place.Assign(place);
-  WriteStringUnchecked(fmt::format("Runtime error {} at {}\r\n", error, place));
+  WriteStringUnchecked("Runtime error ");
+  WriteStringUnchecked(DecimalText(error).View());
+  WriteStringUnchecked(" at ");
+  WriteStringUnchecked(place);
+  WriteStringUnchecked("\r\n");
   Halt(error);
 }
 

@@ -11,6 +11,7 @@
 #include "frontends/web/cell_looks.h"
 #include "issue/record_titles.h"
 #include "pc/cp437.h"
+#include "pc/decimal.h"
 #include "pc/key_script.h"
 
 namespace web {
@@ -66,7 +67,8 @@ std::string ChoicesText(const pc::WaitContext& waiting, const issue::IssueView& 
   for (int i = 0; i < waiting.ChoiceCount; ++i) {
     const pc::MenuChoice& choice = waiting.Choices[static_cast<std::size_t>(i)];
     if (i > 0) text += '\n';
-    text += std::to_string(choice.Key) + '\t';
+    text += pc::DecimalText(choice.Key).View();
+    text += '\t';
     for (pc::Byte b : choice.Label.Bytes()) text += pc::Cp437GlyphUtf8(b);
     text += '\t';
     text += issue::TitleAfterJump(issue, issue::JumpName(choice.Label.Bytes()));
