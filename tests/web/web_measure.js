@@ -1,7 +1,8 @@
-// Figures of the web reader, printed, never judged: the size of the player's files, and the
-// CPU the page uses while the program waits for a key (5 s, measured twice: the renderer's
-// own task time from the Performance domain, and every chromium process's CPU time from
-// /proc), once on a screen with nothing blinking and once with the blinking cursor.
+// Figures of the web reader, printed, never judged: the size of the player's files (the
+// wasm's gzipped size against its budget, and what a page loads: the wasm and its JavaScript
+// glue), and the CPU the page uses while the program waits for a key (5 s, measured twice:
+// the renderer's own task time from the Performance domain, and every chromium process's CPU
+// time from /proc), once on a screen with nothing blinking and once with the blinking cursor.
 'use strict';
 
 const fs = require('fs');
@@ -11,6 +12,7 @@ const h = require('./harness');
 
 h.skipUnlessBuilt();
 const WaitSeconds = 5;
+const WasmBudgetGzipBytes = 120000;
 const ticksPerSecond = 100;  // USER_HZ of Linux's /proc/PID/stat
 
 function descendantsOf(rootPid) {
@@ -56,10 +58,16 @@ async function measure(chromium, url, label) {
 }
 
 (async () => {
+  const gzipped = {};
   for (const name of ['quendral-web.wasm', 'quendral-web.js', 'quendral-web-wasm.js']) {
     const bytes = fs.readFileSync(path.join(h.paths.player, name));
-    console.log(`${name}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
+    gzipped[name] = zlib.gzipSync(bytes, { level: 9 }).length;
+    console.log(`${name}: ${bytes.length} bytes, ${gzipped[name]} gzipped`);
   }
+  const wasm = gzipped['quendral-web.wasm'];
+  console.log(`wasm gzipped: ${wasm} of a ${WasmBudgetGzipBytes}-byte budget ` +
+              `(ratio ${(wasm / WasmBudgetGzipBytes).toFixed(3)}); a page loads ` +
+              `${wasm + gzipped['quendral-web.js']} bytes gzipped of wasm and JavaScript glue`);
   const demo = h.makeSite(h.paths.demo);
   const tiny = h.makeSite(h.buildIssue({ 'script.txt': ':MAINMENU\nshow-cursor\nclear\ntext hello.txt\nwait-key\nquit\n',
                                          'hello.txt': 'Hello\n' }));
