@@ -1,8 +1,9 @@
-// Figures of the web reader, printed, never judged: the size of the player's files (the
-// wasm's gzipped size against its budget, and what a page loads: the wasm and its JavaScript
-// glue), and the CPU the page uses while the program waits for a key (5 s, measured twice:
-// the renderer's own task time from the Performance domain, and every chromium process's CPU
-// time from /proc), once on a screen with nothing blinking and once with the blinking cursor.
+// Figures of the web reader: the size of the player's files (the wasm's gzipped size against
+// its budget, and what a page loads: the wasm and its JavaScript glue), and the CPU the page
+// uses while the program waits for a key (5 s, measured twice: the renderer's own task time
+// from the Performance domain, and every chromium process's CPU time from /proc), once on a
+// screen with nothing blinking and once with the blinking cursor. Only the budget is judged:
+// a wasm over it fails the run, after every figure is printed.
 'use strict';
 
 const fs = require('fs');
@@ -12,7 +13,7 @@ const h = require('./harness');
 
 h.skipUnlessBuilt();
 const WaitSeconds = 5;
-const WasmBudgetGzipBytes = 120000;
+const WasmBudgetGzipBytes = 120000;  // the most the wasm may weigh gzipped
 const ticksPerSecond = 100;  // USER_HZ of Linux's /proc/PID/stat
 
 function descendantsOf(rootPid) {
@@ -68,6 +69,11 @@ async function measure(chromium, url, label) {
   console.log(`wasm gzipped: ${wasm} of a ${WasmBudgetGzipBytes}-byte budget ` +
               `(ratio ${(wasm / WasmBudgetGzipBytes).toFixed(3)}); a page loads ` +
               `${wasm + gzipped['quendral-web.js']} bytes gzipped of wasm and JavaScript glue`);
+  if (wasm > WasmBudgetGzipBytes) {
+    console.error(`quendral-web.wasm: ${wasm} bytes gzipped, over its budget of ` +
+                  `${WasmBudgetGzipBytes}`);
+    process.exitCode = 1;
+  }
   const demo = h.makeSite(h.paths.demo);
   const tiny = h.makeSite(h.buildIssue({ 'script.txt': ':MAINMENU\nshow-cursor\nclear\ntext hello.txt\nwait-key\nquit\n',
                                          'hello.txt': 'Hello\n' }));
