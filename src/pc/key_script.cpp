@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "pc/cp437.h"
+#include "pc/decimal.h"
 #include "pc/key_codes.h"
 
 namespace pc {
@@ -110,10 +111,10 @@ std::string KeyText(const ScriptKey& key) {
   for (const auto& k : NamedKeys) {
     if (k.Extended == extended && k.Code == code) return std::string(k.Name);
   }
-  if (extended) return "Scan:" + std::to_string(code);
+  if (extended) return "Scan:" + std::string(DecimalText(code).View());
   if (code >= 1 && code <= 26) return std::string("Ctrl-") + static_cast<char>('A' + code - 1);
   if (code > 0x20 && code < 0x7F) return std::string(1, static_cast<char>(code));
-  return "Code:" + std::to_string(code);
+  return "Code:" + std::string(DecimalText(code).View());
 }
 
 }  // namespace
