@@ -10,6 +10,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "tools/issue/site_command.h"
 #include "tools/issue/site_sources.h"
 #include "tools/issue/site_workers.h"
 #include "tools_fixture.h"
@@ -259,6 +260,21 @@ TEST(Site, RefusesAnOutOfOtherFilesAndAWrongCommandLine) {
       EXPECT_EQ(std::distance(fs::directory_iterator(c.site), {}), before);
     }
   }
+}
+
+TEST(Site, ALineOfProgressOnlyForATerminal) {
+  Collection c;
+  const auto run = c.Site();
+  EXPECT_FALSE(Has(run.Err, " issues")) << "no progress where stderr is no terminal";
+  SiteArgs args;
+  args.Paths = {c.src.Path().string(), (c.site_parent / "other").string()};
+  args.Jobs = 2;
+  std::ostringstream out;
+  std::ostringstream err;
+  std::ostringstream progress;
+  EXPECT_EQ(RunSiteCommand(args, out, err, &progress), ExitProblems);
+  EXPECT_TRUE(Has(progress.str(), "\r1/6 issues")) << progress.str();
+  EXPECT_TRUE(progress.str().ends_with("\r6/6 issues\n")) << progress.str();
 }
 
 TEST(Site, SlugsAreSafeUniqueAndStable) {
