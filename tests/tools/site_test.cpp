@@ -326,6 +326,16 @@ TEST(Site, AWorkerThatCrashesOrRunsAwayEndsAlone) {
   EXPECT_TRUE(Has(OutcomeText(outcomes[2], limits), "CPU time"))
       << OutcomeText(outcomes[2], limits);
   EXPECT_EQ(outcomes[3].Status, 3);
+
+  // An ignored SIGCHLD, inherited from whoever started the tool, changes nothing.
+  const auto old = signal(SIGCHLD, SIG_IGN);
+  std::vector<int> statuses;
+  RunInChildren(
+      3, 2, limits, [](std::size_t job) { return static_cast<int>(job) + 5; },
+      [&](std::size_t, const ChildOutcome& outcome) { statuses.push_back(outcome.Status); });
+  signal(SIGCHLD, old);
+  std::sort(statuses.begin(), statuses.end());
+  EXPECT_EQ(statuses, (std::vector<int>{5, 6, 7}));
 }
 
 }  // namespace

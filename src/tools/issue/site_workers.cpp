@@ -84,6 +84,13 @@ void RunInChildren(std::size_t count, int jobs, const ChildLimits& limits,
                    const std::function<void(std::size_t, const ChildOutcome&)>& done) {
   std::cout.flush();
   std::cerr.flush();
+  // Children are waited for: an ignored SIGCHLD (inherited from whoever started us) would
+  // have the kernel reap them unseen.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  struct sigaction old_action {};
+  sigaction(SIGCHLD, &default_action, &old_action);
   std::vector<Running> running;
   std::size_t next = 0;
   while (next < count || !running.empty()) {
@@ -104,7 +111,10 @@ void RunInChildren(std::size_t count, int jobs, const ChildLimits& limits,
     for (std::size_t k = 0; k < running.size();) {
       int wait_status = 0;
       const pid_t ended = waitpid(running[k].Pid, &wait_status, WNOHANG);
-      if (ended == running[k].Pid) {
+      // A child reaped by someone else has ended too, how is not known (its files will say).
+      const bool reaped_elsewhere = ended < 0 && errno == ECHILD;
+      if (ended == running[k].Pid || reaped_elsewhere) {
+        if (reaped_elsewhere) wait_status = 0;
         const Running child = running[k];
         running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
         done(child.Job, OutcomeOf(wait_status, child.Killed));
@@ -122,6 +132,7 @@ void RunInChildren(std::size_t count, int jobs, const ChildLimits& limits,
       nanosleep(&pause, nullptr);
     }
   }
+  sigaction(SIGCHLD, &old_action, nullptr);
 }
 
 }  // namespace issue_tool
