@@ -15,14 +15,17 @@ pc::String255 ExtractLabel(std::int32_t limit) {
 
 void JumpToLabel() {
   const pc::String255 name = issue::JumpName(RecordBuffer.Bytes, CurrentHeader.DataLength);
+  const std::string_view wanted = name.View();
   bool found = false;
   CurrentRecord = 1;
   pc::CheckIo(pc::DosSeek(LabelFile, 0), "JumpToLabel");
   while (!pc::DosEof(LabelFile) && !found) {
-    std::array<Byte, LabelEntrySize> bytes;  // filled by the read, or the program ends
-    pc::CheckIo(pc::DosRead(LabelFile, bytes), "JumpToLabel");
-    const issue::LabelEntry entry = issue::DecodeLabelEntry(bytes);
-    if (entry.Name == name.View()) {
+    std::array<Byte, LabelEntrySize> scratch;  // filled by a read the buffer does not hold
+    const Byte* bytes = nullptr;
+    pc::CheckIo(pc::DosReadInPlace(LabelFile, scratch, bytes), "JumpToLabel");
+    const issue::LabelEntry entry =
+        issue::DecodeLabelEntry(std::span<const Byte, LabelEntrySize>(bytes, LabelEntrySize));
+    if (entry.Name == wanted) {
       pc::CheckIo(pc::DosSeek(ScriptFile, entry.Offset), "JumpToLabel");
       CurrentRecord = entry.Record;
       found = true;

@@ -13,6 +13,12 @@ namespace {
 
 constexpr Byte AttributeDirectory = 0x10;
 
+// The buffer no longer holds bytes for the inline read (it is empty, or holds writes).
+void ForgetReads(DosFile& file) {
+  file.ReadStart = 0;
+  file.ReadEnd = -1;
+}
+
 void Attach(DosFile& file, int handle, std::int64_t size, std::int32_t unit_size) {
   file.Owner = PC.Dos.CurrentDirectory;
   file.Handle = handle;
@@ -21,6 +27,7 @@ void Attach(DosFile& file, int handle, std::int64_t size, std::int32_t unit_size
   file.Size = size;
   file.Mode = DosFile::BufferMode::Empty;
   file.BufferLength = 0;
+  ForgetReads(file);
   file.RunningRefills = 0;
 }
 
@@ -93,6 +100,8 @@ std::size_t BufferedFrom(DosFile& file, std::int64_t position) {
   file.BufferLength = file.Owner->Read(file.Handle, into, size, position);
   file.ReadData = into;
   file.Mode = DosFile::BufferMode::Reading;
+  file.ReadStart = position;
+  file.ReadEnd = position + static_cast<std::int64_t>(file.BufferLength);
   return file.BufferLength;
 }
 
@@ -165,6 +174,7 @@ int DosWrite(DosFile& file, std::span<const Byte> bytes) {
       file.BufferStart + static_cast<std::int64_t>(file.BufferLength) == file.Position;
   if (!contiguous) {
     if (const int error = FlushWrites(file); error != DosOk) return error;
+    ForgetReads(file);
     file.Mode = DosFile::BufferMode::Writing;
     file.BufferStart = file.Position;
     file.BufferLength = 0;
@@ -201,6 +211,7 @@ int DosClose(DosFile& file) {
   file.Handle = -1;
   file.Mode = DosFile::BufferMode::Empty;
   file.BufferLength = 0;
+  ForgetReads(file);
   file.RunningRefills = 0;
   file.ReadAhead.reset();
   return error;

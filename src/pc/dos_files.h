@@ -50,6 +50,11 @@ struct DosFile {
   std::array<Byte, FileBufferSize> Buffer{};  // writes, and reads until they run on
   // Reading: the bytes from BufferStart, in Buffer or in ReadAhead.
   const Byte* ReadData = Buffer.data();
+  // The positions a read may take from ReadData without a call: from ReadStart
+  // (= BufferStart) up to ReadEnd. ReadEnd is -1 while the buffer holds no bytes read, so
+  // that no read, not even an empty one, takes them.
+  std::int64_t ReadStart = 0;
+  std::int64_t ReadEnd = -1;
   // After two refills in a row that carried on where the last one ended, reads fill
   // this block of ReadAheadBytes instead (given back at the close).
   int RunningRefills = 0;
@@ -74,28 +79,47 @@ int DosRewrite(DosFile& file, std::string_view name, std::int32_t unit_size);
 // Reads exactly dest.size() bytes at the position; fewer is error 100.
 int DosReadFromVolume(DosFile& file, std::span<Byte> dest);
 namespace detail {
-// The read that the read buffer holds, copied without a call; false when it does not.
-template <std::size_t N>
-inline bool ReadBuffered(DosFile& file, std::span<Byte, N> dest) {
-  // Unsigned: a position before the buffer (or a negative one) is a huge distance into it.
-  const auto at = static_cast<std::uint64_t>(file.Position - file.BufferStart);
-  if (file.Mode != DosFile::BufferMode::Reading || at >= file.BufferLength ||
-      dest.size() > file.BufferLength - at) [[unlikely]] {
-    return false;
+// Where the read buffer holds the count bytes at the position: moves past them and gives
+// their first; nullptr when it does not hold them all (nothing moves).
+inline const Byte* TakeBuffered(DosFile& file, std::size_t count) {
+  const std::int64_t position = file.Position;
+  const auto length = static_cast<std::int64_t>(count);
+  // No overflow: ReadEnd is at least -1, and a read is far shorter than 2^63 bytes.
+  if (position < file.ReadStart || position > file.ReadEnd - length) [[unlikely]] {
+    return nullptr;
   }
-  std::memcpy(dest.data(), file.ReadData + at, dest.size());
-  file.Position += static_cast<std::int64_t>(dest.size());
-  return true;
+  file.Position = position + length;
+  return file.ReadData + (position - file.ReadStart);
 }
 }  // namespace detail
 
 inline int DosRead(DosFile& file, std::span<Byte> dest) {
-  return detail::ReadBuffered(file, dest) ? 0 : DosReadFromVolume(file, dest);
+  if (const Byte* held = detail::TakeBuffered(file, dest.size())) {
+    std::memcpy(dest.data(), held, dest.size());
+    return 0;
+  }
+  return DosReadFromVolume(file, dest);
 }
-// The same for a record of a fixed size (a label entry).
+// The same for a record of a fixed size (a record table entry, a header).
 template <std::size_t N>
 inline int DosRead(DosFile& file, std::array<Byte, N>& dest) {
-  return detail::ReadBuffered(file, std::span<Byte, N>(dest)) ? 0 : DosReadFromVolume(file, dest);
+  if (const Byte* held = detail::TakeBuffered(file, N)) {
+    std::memcpy(dest.data(), held, N);
+    return 0;
+  }
+  return DosReadFromVolume(file, dest);
+}
+// Reads a record of a fixed size as DosRead does, without copying it where the read buffer
+// holds it: bytes is set to the record's first byte, in the buffer or in scratch (which the
+// read fills otherwise). Pre: the record is used before the next operation on the file.
+template <std::size_t N>
+inline int DosReadInPlace(DosFile& file, std::array<Byte, N>& scratch, const Byte*& bytes) {
+  if (const Byte* held = detail::TakeBuffered(file, N)) {
+    bytes = held;
+    return 0;
+  }
+  bytes = scratch.data();
+  return DosReadFromVolume(file, scratch);
 }
 // Writes all bytes at the position; fewer is error 101.
 int DosWrite(DosFile& file, std::span<const Byte> bytes);
@@ -103,7 +127,8 @@ int DosWrite(DosFile& file, std::span<const Byte> bytes);
 int DosSeek(DosFile& file, std::int64_t unit);
 // The position is at or past the end, compared in bytes.
 inline bool DosEof(const DosFile& file) {
-  return file.Position < 0 || file.Position >= file.Size;
+  // Unsigned: a negative position is a huge one (Size is never negative).
+  return static_cast<std::uint64_t>(file.Position) >= static_cast<std::uint64_t>(file.Size);
 }
 int DosClose(DosFile& file);
 

@@ -239,6 +239,28 @@ TEST_F(DosFilesTest, ALongRunOfSmallReadsIsReadAheadAndStaysRight) {
   ASSERT_EQ(pc::DosClose(file), 0);
 }
 
+TEST_F(DosFilesTest, RecordsReadInPlaceAreTheBytesOfTheFile) {
+  // Across the small buffer and the read-ahead blocks, and a record that straddles them.
+  std::string bytes(pc::ReadAheadBytes + 3 * pc::FileBufferSize + 10, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + i / 997);
+  Put(dir, "BIG.NDX", bytes);
+  pc::DosFile file;
+  ASSERT_EQ(pc::DosReset(file, "BIG.NDX", 29), 0);
+  std::array<pc::Byte, 29> scratch{};
+  const pc::Byte* record = nullptr;
+  std::size_t at = 0;
+  for (; at + scratch.size() <= bytes.size(); at += scratch.size()) {
+    ASSERT_EQ(pc::DosReadInPlace(file, scratch, record), 0) << at;
+    ASSERT_EQ(std::string(record, record + scratch.size()), bytes.substr(at, scratch.size())) << at;
+  }
+  EXPECT_EQ(pc::DosReadInPlace(file, scratch, record), pc::DosReadPastEnd);
+  EXPECT_EQ(record, scratch.data());
+  ASSERT_EQ(pc::DosClose(file), 0);
+  // A closed file reads nothing, not even an empty read, in place or not.
+  EXPECT_EQ(pc::DosReadInPlace(file, scratch, record), pc::DosFileNotOpen);
+  EXPECT_EQ(pc::DosRead(file, std::span<pc::Byte>()), pc::DosFileNotOpen);
+}
+
 // A volume whose writes fail as a full disk does.
 class FullVolume final : public pc::MemoryVolume {
  public:
