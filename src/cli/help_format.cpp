@@ -1,15 +1,22 @@
 // The plain help layout; see help_format.h.
 #include "cli/help_format.h"
 
+#include "cli/help_line.h"
+
 namespace cli {
 
 PlainHelp::PlainHelp(std::string usage) : usage_(std::move(usage)) {
-  column_width(24);
+  column_width(HelpColumnWidth);
 }
 
 std::string PlainHelp::make_usage(const CLI::App* app, std::string name) const {
   if (!usage_.empty() && app->get_parent() == nullptr) return "Usage: " + usage_ + "\n";
   return CLI::Formatter::make_usage(app, std::move(name));
+}
+
+std::string PlainHelp::make_option(const CLI::Option* opt, bool is_positional) const {
+  return HelpLine(make_option_name(opt, is_positional) + make_option_opts(opt),
+                  make_option_desc(opt), get_column_width());
 }
 
 std::string PlainHelp::make_option_opts(const CLI::Option* opt) const {

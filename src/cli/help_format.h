@@ -19,6 +19,7 @@ class PlainHelp : public CLI::Formatter {
   explicit PlainHelp(std::string usage = {});
 
   std::string make_usage(const CLI::App* app, std::string name) const override;
+  std::string make_option(const CLI::Option* opt, bool is_positional) const override;
   std::string make_option_opts(const CLI::Option* opt) const override;
 
  private:

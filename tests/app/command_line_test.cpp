@@ -173,6 +173,34 @@ TEST(CommandLine, MaxRecordsBoundsAnIssueThatLoopsWithoutWaiting) {
   EXPECT_EQ(std::get<quendral_app::PlatformOptions>(parsed).MaxRecords, 0);
 }
 
+TEST(CommandLine, ValuesOfFlagsAndNumbers) {
+  using quendral_app::ParseCommandLine;
+  using quendral_app::PlatformOptions;
+  const auto on = ParseCommandLine({"--mono=yes", "--utf8", "--utf8=0", "--max-unpacked-mib=7"});
+  ASSERT_TRUE(std::holds_alternative<PlatformOptions>(on));
+  EXPECT_TRUE(std::get<PlatformOptions>(on).Mono);
+  EXPECT_FALSE(std::get<PlatformOptions>(on).Utf8);  // the last one counts
+  EXPECT_EQ(std::get<PlatformOptions>(on).MaxUnpackedMib, 7u);
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Named;
+  };
+  const Case wrong[] = {
+      {{"--mono=maybe"}, "--mono"},
+      {{"--max-unpacked-mib=0"}, "--max-unpacked-mib"},
+      {{"--max-unpacked-mib=1048577"}, "--max-unpacked-mib"},
+      {{"--max-records=1x"}, "--max-records"},
+      {{"--max-records="}, "--max-records"},
+      {{"--max-records= 5"}, "--max-records"},
+  };
+  for (const auto& c : wrong) {
+    const auto parsed = ParseCommandLine(c.Args);
+    ASSERT_TRUE(std::holds_alternative<quendral_app::UsageError>(parsed))
+        << ::testing::PrintToString(c.Args);
+    EXPECT_NE(std::get<quendral_app::UsageError>(parsed).Message.find(c.Named), std::string::npos);
+  }
+}
+
 TEST(CommandLine, AKeyFileIsReadUpToItsBound) {
   TempDir dir;
   issue::WriteFile(dir / "keys", issue::ToBytes(std::string(quendral_app::MaxKeysFileBytes, ' ')));

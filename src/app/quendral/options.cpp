@@ -3,26 +3,63 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <limits>
+#include <optional>
 #include <string_view>
 
-#include "cli/help_format.h"
+#include "cli/help_line.h"
 #include "cli/version.h"
 #include "issue/format.h"
 
 namespace quendral_app {
 namespace {
 
-constexpr std::array<std::string_view, 8> ValueOptions = {
-    "--issue",  "--printer",          "--keys",       "--keys-file", "--snapshots",
-    "--folder", "--max-unpacked-mib", "--max-records"};
+// The platform options, in the order of the help. Value: the name of the option's value in
+// the help; empty for a flag.
+struct OptionSpec {
+  std::string_view Name;
+  std::string_view Value;
+  std::string_view Help;
+};
+
+constexpr std::array<OptionSpec, 15> Options = {{
+    {"--help", "", "Print this help message and exit"},
+    {"--version", "", "Print the version and exit"},
+    {"--issue", "DIR", "Issue directory (the DOS current directory), or an archive that holds one"},
+    {"--mono", "", "Monochrome display (BIOS mode 7)"},
+    {"--printer", "PATH", "Where LPT1 output is appended"},
+    {"--keys", "SCRIPT", "Keyboard script"},
+    {"--keys-file", "FILE", "Keyboard script file"},
+    {"--headless", "", "No terminal: the screen lives in memory only"},
+    {"--plain", "",
+     "Plain text: each screen's new text as lines, a menu's choices one per line; no cursor "
+     "addressing, no colour (screen readers, braille, logs)"},
+    {"--in-memory", "",
+     "Play a copy of the issue held in memory: nothing is written to its folder"},
+    {"--utf8", "", "Take the terminal to speak UTF-8 whatever the locale says"},
+    {"--snapshots", "FILE", "Write frames as JSON Lines"},
+    {"--folder", "NAME", "The issue's folder in an archive that holds several"},
+    {"--max-unpacked-mib", "MIB", "Refuse archives that unpack to more (default 64)"},
+    {"--max-records", "N",
+     "End the run with status 125 once N records have run (default: no bound)"},
+}};
+
+constexpr std::uint64_t MaxUnpackedMibLimit = std::uint64_t{1} << 20;
+
+const OptionSpec* FindOption(std::string_view name) {
+  const auto* found = std::find_if(Options.begin(), Options.end(),
+                                   [name](const OptionSpec& o) { return o.Name == name; });
+  return found == Options.end() ? nullptr : found;
+}
 
 bool TakesValue(std::string_view option) {
-  return std::find(ValueOptions.begin(), ValueOptions.end(), option) != ValueOptions.end();
+  const OptionSpec* spec = FindOption(option);
+  return spec != nullptr && !spec->Value.empty();
 }
 
 // ".ND1" of "QUENDRAL.ND1".
@@ -30,12 +67,114 @@ std::string Extension(std::string_view name) {
   return std::string(name.substr(name.find('.')));
 }
 
+std::string Help() {
+  std::string help = "The Quendral Magazine Software: plays an issue (" +
+                     std::string(issue::ScriptFileName) + ", " +
+                     Extension(issue::RecordTableFileName) + ", " +
+                     Extension(issue::LabelIndexFileName) + ") on an 80x25 text screen.\n";
+  help +=
+      "Usage: quendral [PLATFORM OPTIONS] [ISSUE-DIR] [-SWITCHES] [--] [PROGRAM ARGUMENTS...]\n";
+  help += "\nOptions:\n";
+  for (const OptionSpec& o : Options) {
+    std::string name(o.Name);
+    if (!o.Value.empty()) name += " " + std::string(o.Value);
+    help += cli::HelpLine(name, o.Help);
+  }
+  help +=
+      "\n"
+      "Words that begin with one '-' (such as -S, the snow check) and every word after '--' are\n"
+      "the program's own arguments. Keys: F1 help, Home main menu, F10 quit, Ctrl-C break,\n"
+      "Ctrl-Z suspend.\n"
+      "Exit status: the program's exit code; 124 when a headless key script is used up;\n"
+      "74 when the --snapshots file cannot be written; 125 when --max-records is used up; 64\n"
+      "for a wrong option. A run ended by a missing file or a runtime error adds one line on\n"
+      "standard error: what happened, where, and what to do. See quendral(1).\n";
+  return help;
+}
+
+// A whole decimal number from low to high, or nullopt.
+template <typename Number>
+std::optional<Number> WholeNumber(std::string_view text, Number low, Number high) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return {};
+  if (value < low || value > high) return {};
+  return value;
+}
+
+// A flag given a value ("--mono=no"): the words and numbers that mean on and off.
+std::optional<bool> FlagValue(std::string_view text) {
+  std::string word(text);
+  std::transform(word.begin(), word.end(), word.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (std::string_view on : {"true", "on", "yes", "enable", "t", "y", "+"}) {
+    if (word == on) return true;
+  }
+  for (std::string_view off : {"false", "off", "no", "disable", "f", "n", "-"}) {
+    if (word == off) return false;
+  }
+  const auto number = WholeNumber<std::int64_t>(word, std::numeric_limits<std::int64_t>::min(),
+                                                std::numeric_limits<std::int64_t>::max());
+  if (!number) return {};
+  return *number > 0;
+}
+
+// Sets one option of options from its value (for a flag: nullopt, or the value it was given).
+std::optional<UsageError> SetOption(const OptionSpec& spec, const std::optional<std::string>& value,
+                                    PlatformOptions& options) {
+  const std::string_view name = spec.Name;
+  if (spec.Value.empty()) {
+    bool on = true;
+    if (value) {
+      const std::optional<bool> given = FlagValue(*value);
+      if (!given)
+        return UsageError{std::string(name) + ": takes no value, or yes or no: " + *value};
+      on = *given;
+    }
+    if (name == "--mono") options.Mono = on;
+    if (name == "--headless") options.Headless = on;
+    if (name == "--plain") options.Plain = on;
+    if (name == "--in-memory") options.InMemory = on;
+    if (name == "--utf8") options.Utf8 = on;
+    return {};
+  }
+  const std::string& text = *value;
+  if (name == "--issue") options.Issue = text;
+  if (name == "--printer") options.Printer = text;
+  if (name == "--keys") options.Keys = text;
+  if (name == "--keys-file") options.KeysFile = text;
+  if (name == "--snapshots") options.Snapshots = text;
+  if (name == "--folder") options.Folder = text;
+  if (name == "--max-unpacked-mib") {
+    const auto mib = WholeNumber<std::uint64_t>(text, 1, MaxUnpackedMibLimit);
+    if (!mib) {
+      return UsageError{"--max-unpacked-mib: Value " + text + " not in range 1 to " +
+                        std::to_string(MaxUnpackedMibLimit)};
+    }
+    options.MaxUnpackedMib = *mib;
+  }
+  if (name == "--max-records") {
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    const auto records = WholeNumber<std::int64_t>(text, 0, most);
+    if (!records) {
+      return UsageError{"--max-records: Value " + text + " not in range 0 to " +
+                        std::to_string(most)};
+    }
+    options.MaxRecords = *records;
+  }
+  return {};
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   PlatformOptions options;
-  // Split the words first: CLI11 sees only the platform options, in their order.
-  std::vector<std::string> platform;
+  // Split the words first: an option, with its value where it takes one, in their order.
+  struct Given {
+    const OptionSpec* Spec = nullptr;
+    std::optional<std::string> Value;
+  };
+  std::vector<Given> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (word == "--") {
@@ -46,80 +185,32 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (word.starts_with("--")) {
       const std::size_t equals = word.find('=');
       const std::string name = word.substr(0, equals);
-      if (!TakesValue(name)) {
-        platform.push_back(word);
-      } else if (equals != std::string::npos) {
-        platform.push_back(name);  // "--keys=" is an empty script
-        platform.push_back(word.substr(equals + 1));
-      } else {
+      const OptionSpec* spec = FindOption(name);
+      if (spec == nullptr) return UsageError{"The following argument was not expected: " + word};
+      std::optional<std::string> value;
+      if (equals != std::string::npos) {
+        value = word.substr(equals + 1);  // "--keys=" is an empty script
+      } else if (TakesValue(name)) {
         if (i + 1 >= args.size()) return UsageError{"option " + word + " needs a value"};
-        platform.push_back(name);
-        platform.push_back(args[++i]);
+        value = args[++i];
       }
+      given.push_back({spec, std::move(value)});
     } else if (word.size() > 1 && word[0] == '-') {
       options.ProgramArguments.push_back(word);
     } else {
-      platform.push_back("--issue=" + word);
+      given.push_back({FindOption("--issue"), word});
     }
   }
 
-  CLI::App app{"The Quendral Magazine Software: plays an issue (" +
-                   std::string(issue::ScriptFileName) + ", " +
-                   Extension(issue::RecordTableFileName) + ", " +
-                   Extension(issue::LabelIndexFileName) + ") on an 80x25 text screen.",
-               "quendral"};
-  cli::UsePlainHelp(
-      app, "quendral [PLATFORM OPTIONS] [ISSUE-DIR] [-SWITCHES] [--] [PROGRAM ARGUMENTS...]");
-  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  // A word with one dash is the program's own argument, so help has only its long form.
-  app.set_help_flag("--help", "Print this help message and exit");
-  app.footer(
-      "Words that begin with one '-' (such as -S, the snow check) and every word after '--' are\n"
-      "the program's own arguments. Keys: F1 help, Home main menu, F10 quit, Ctrl-C break,\n"
-      "Ctrl-Z suspend.\n"
-      "Exit status: the program's exit code; 124 when a headless key script is used up;\n"
-      "74 when the --snapshots file cannot be written; 125 when --max-records is used up; 64\n"
-      "for a wrong option. A run ended by a missing file or a runtime error adds one line on\n"
-      "standard error: what happened, where, and what to do. See quendral(1).");
-  app.set_version_flag("--version", cli::VersionLine("quendral"), "Print the version and exit");
-  app.add_option("--issue", options.Issue,
-                 "Issue directory (the DOS current directory), or an archive that holds one")
-      ->type_name("DIR");
-  app.add_flag("--mono", options.Mono, "Monochrome display (BIOS mode 7)");
-  app.add_option("--printer", options.Printer, "Where LPT1 output is appended")->type_name("PATH");
-  auto* keys = app.add_option("--keys", options.Keys, "Keyboard script")->type_name("SCRIPT");
-  auto* keys_file =
-      app.add_option("--keys-file", options.KeysFile, "Keyboard script file")->type_name("FILE");
-  keys->excludes(keys_file);
-  app.add_flag("--headless", options.Headless, "No terminal: the screen lives in memory only");
-  app.add_flag("--plain", options.Plain,
-               "Plain text: each screen's new text as lines, a menu's choices one per line; "
-               "no cursor addressing, no colour (screen readers, braille, logs)");
-  app.add_flag("--in-memory", options.InMemory,
-               "Play a copy of the issue held in memory: nothing is written to its folder");
-  app.add_flag("--utf8", options.Utf8, "Take the terminal to speak UTF-8 whatever the locale says");
-  app.add_option("--snapshots", options.Snapshots, "Write frames as JSON Lines")->type_name("FILE");
-  app.add_option("--folder", options.Folder, "The issue's folder in an archive that holds several")
-      ->type_name("NAME");
-  app.add_option("--max-unpacked-mib", options.MaxUnpackedMib,
-                 "Refuse archives that unpack to more (default 64)")
-      ->type_name("MIB")
-      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 20));
-  app.add_option("--max-records", options.MaxRecords,
-                 "End the run with status 125 once N records have run (default: no bound)")
-      ->type_name("N")
-      ->check(CLI::Range(std::int64_t{0}, std::numeric_limits<std::int64_t>::max()));
-
-  std::vector<std::string> reversed(platform.rbegin(), platform.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    return InfoRequest{app.help()};
-  } catch (const CLI::CallForVersion&) {
-    return InfoRequest{cli::VersionLine("quendral")};
-  } catch (const CLI::ParseError& e) {
-    return UsageError{e.what()};
+  for (const Given& g : given) {
+    if (g.Spec->Name == "--help") return InfoRequest{Help()};
+    if (g.Spec->Name == "--version") return InfoRequest{cli::VersionLine("quendral")};
   }
+  // An option given twice counts with its last value.
+  for (const Given& g : given) {
+    if (auto error = SetOption(*g.Spec, g.Value, options)) return *error;
+  }
+  if (options.Keys && options.KeysFile) return UsageError{"--keys excludes --keys-file"};
   if (options.Headless && !options.Keys && !options.KeysFile) {
     return UsageError{"--headless needs --keys or --keys-file"};
   }
