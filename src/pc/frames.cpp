@@ -28,13 +28,19 @@ const char* ReasonName(FrameReason reason) {
   return "wait";
 }
 
+// A nibble (0 to 15) as its lower-case hex digit, in arithmetic that compilers turn into
+// vector code for a whole screen.
+constexpr char HexDigit(unsigned nibble) {
+  return static_cast<char>(nibble + '0' + (nibble > 9 ? 'a' - '0' - 10 : 0));
+}
+
 // Each byte as two lower-case hex digits.
-constexpr std::array<std::array<char, 2>, 256> HexPairs = [] {
-  constexpr char Hex[] = "0123456789abcdef";
-  std::array<std::array<char, 2>, 256> pairs{};
-  for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {Hex[b >> 4], Hex[b & 15]};
-  return pairs;
-}();
+void WriteHex(std::span<const Byte, ScreenBytes> bytes, char* out) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    out[2 * i] = HexDigit(bytes[i] >> 4);
+    out[2 * i + 1] = HexDigit(bytes[i] & 15u);
+  }
+}
 
 // A cell's glyph as it stands inside a JSON string: its UTF-8 bytes, with '"' and '\\'
 // escaped (the glyphs of bytes 0 to 31 are not control characters, so nothing else is).
@@ -86,11 +92,7 @@ void AppendFrameJson(const Frame& frame, std::string& out) {
   out += '"';
   const std::size_t video_at = out.size();
   out.resize(video_at + ScreenBytes * 2);
-  char* video = out.data() + video_at;
-  for (Byte b : frame.Video) {
-    std::memcpy(video, HexPairs[b].data(), 2);
-    video += 2;
-  }
+  WriteHex(frame.Video, out.data() + video_at);
   out += "\",\"text\":[";
   // Room for the longest text: every cell an escaped or 3-byte glyph, and the quotes.
   const std::size_t text_at = out.size();
