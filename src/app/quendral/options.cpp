@@ -77,7 +77,10 @@ std::string Help() {
   help += "\nOptions:\n";
   for (const OptionSpec& o : Options) {
     std::string name(o.Name);
-    if (!o.Value.empty()) name += " " + std::string(o.Value);
+    if (!o.Value.empty()) {
+      name += ' ';
+      name += o.Value;
+    }
     help += cli::HelpLine(name, o.Help);
   }
   help +=
