@@ -262,6 +262,16 @@ TEST(Site, RefusesAnOutOfOtherFilesAndAWrongCommandLine) {
   }
 }
 
+TEST(Site, ASourceWithoutAnIssueIsNamed) {
+  Collection c;
+  fs::create_directories(c.src / "empty" / "sub");
+  const auto run = Tool({"site", (c.src / "empty").string(), c.site.string()});
+  EXPECT_EQ(run.Status, ExitProblems);
+  EXPECT_TRUE(Has(run.Err, "empty: not made: ")) << run.Err;
+  EXPECT_TRUE(Has(run.Err, "no issue here")) << run.Err;
+  EXPECT_TRUE(Has(c.Index(), "no issue here"));
+}
+
 TEST(Site, ALineOfProgressOnlyForATerminal) {
   Collection c;
   const auto run = c.Site();

@@ -115,7 +115,16 @@ std::vector<SiteIssue> FindSiteIssues(const std::vector<fs::path>& sources, cons
       if (HoldsIssueFiles(source)) {
         issues.push_back(Entry(source, NameOf(source)));
       } else {
+        const std::size_t before = issues.size();
         Search(source, skip, issues);
+        if (issues.size() == before) {
+          SiteIssue none = Entry(source, NameOf(source));
+          none.Error = fmt::format(
+              "{}: no issue here (no folder holding {}, {} and {}, no archive holding one)",
+              source.string(), issue::IssueFileNames[0], issue::IssueFileNames[1],
+              issue::IssueFileNames[2]);
+          issues.push_back(std::move(none));
+        }
       }
     } else if (fs::is_regular_file(status)) {
       AddArchive(source, false, issues);

@@ -26,8 +26,8 @@ struct SiteIssue {
 };
 
 // Every issue of the sources, sorted by name (then path), slugs given. skip is the site's own
-// folder (not searched); a source that is neither an issue nor holds one is an entry with
-// its error, so that the site names it.
+// folder (not searched); a source that is neither an issue nor holds one (a folder where the
+// search finds none) is an entry with its error, so that the site names it.
 std::vector<SiteIssue> FindSiteIssues(const std::vector<std::filesystem::path>& sources,
                                       const std::filesystem::path& skip);
 
