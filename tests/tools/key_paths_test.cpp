@@ -116,6 +116,28 @@ TEST(KeyPaths, IssuesThatLoopOrBranchEndWithinTheLimits) {
     EXPECT_FALSE(paths.LimitReached) << "the same wait again is not searched again";
     EXPECT_LE(paths.Runs, 4);
   }
+  {  // Menus that each lead to every menu: a choice the flow sends to a menu already
+     // reached is not played again, and an unreachable article leaves nothing to find.
+    IssueWriter w;
+    constexpr int Menus = 30;
+    for (int m = 0; m < Menus; ++m) {
+      w.Label("M" + std::to_string(m));
+      w.Record(0);
+      std::string text = "NUL\r\n";
+      for (int c = 0; c < Menus; ++c) {
+        text += static_cast<char>('0' + c);
+        text += " M" + std::to_string(c) + "\r\n";
+      }
+      w.Record(issue::OpMenu, text);
+    }
+    const KeyPaths paths = FindKeyPaths(w.Build());
+    EXPECT_FALSE(paths.LimitReached);
+    EXPECT_EQ(paths.Scripts.size(), std::size_t{Menus});
+    EXPECT_LE(paths.Runs, Menus + 2);
+    w.Record(issue::OpQuit);
+    w.Record(issue::OpList, issue::ListData("Lost\r\n", "M0"));
+    EXPECT_LE(FindKeyPaths(w.Build()).Runs, 2 * Menus + 2);
+  }
   {  // Many menus: the runs and the records run out first.
     const issue::IssueFiles files = Magazine().Build();
     KeyPathLimits limits;

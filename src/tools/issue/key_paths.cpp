@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <utility>
 
 #include "core/globals.h"
+#include "issue/play_flow.h"
 #include "pc/key_codes.h"
 #include "pc/machine.h"
 #include "pc/memory_volume.h"
@@ -103,10 +105,60 @@ std::optional<int> ShownRecord(const issue::IssueView& view, const Outcome& outc
   return std::nullopt;
 }
 
+// Records a key path may lead to: what ShownRecord can name.
+std::size_t CountShowable(const issue::IssueView& view) {
+  std::size_t count = 0;
+  for (const issue::RecordView& r : view.Records()) {
+    if (r.Opcode == issue::OpShowScreen || r.Opcode == issue::OpMenu || r.Opcode == issue::OpList) {
+      ++count;
+    } else if (r.Opcode == issue::OpShowText) {
+      const issue::RecordView* next = view.Record(r.Number + 1);
+      if (next != nullptr && (next->Opcode == issue::OpPause || next->Opcode == issue::OpWaitKey))
+        ++count;
+    }
+  }
+  return count;
+}
+
+// The record the reader shows when play goes on at record to, by the flow of play.
+std::optional<std::int64_t> FlowShown(const issue::IssueView& view, std::int64_t to) {
+  const issue::ShownRecord shown = issue::ShownRecordFrom(view, to);
+  if (shown.How != issue::ShownRecord::Stop::Shows) return std::nullopt;
+  return shown.At;
+}
+
+// Where the flow of play says each key character of the menu in record leads: the record
+// the reader then shows.
+std::map<pc::Byte, std::int64_t> MenuShows(const issue::IssueView& view, std::int32_t record) {
+  std::map<pc::Byte, std::int64_t> shows;
+  const issue::RecordView* r = view.Record(record);
+  if (r == nullptr || r->Opcode != issue::OpMenu) return shows;
+  std::map<int, pc::Byte> key_of_line;
+  for (const issue::MenuChoice& choice : issue::DecodeMenu(*r).Choices)
+    key_of_line.try_emplace(choice.Line, choice.Key);
+  for (const issue::FlowStep& step : issue::NextSteps(view, *r)) {
+    if (step.Why != issue::FlowStep::Cause::MenuLine) continue;
+    const auto key = key_of_line.find(step.Line);
+    if (key == key_of_line.end()) continue;
+    if (const auto shown = FlowShown(view, step.To)) shows.try_emplace(key->second, *shown);
+  }
+  return shows;
+}
+
+bool IsHome(const pc::KeyStep& key) {
+  return key.size() == 1 && key.front().Codes.size() == 2 &&
+         key.front().Codes[0] == pc::ExtendedKeyCode && key.front().Codes[1] == pc::ScanHome;
+}
+
 class Search {
  public:
   Search(const issue::IssueFiles& files, const KeyPathLimits& limits)
-      : view_(files), limits_(limits), volume_(std::make_shared<pc::MemoryVolume>()) {
+      : view_(files),
+        limits_(limits),
+        volume_(std::make_shared<pc::MemoryVolume>()),
+        showable_(CountShowable(view_)) {
+    const issue::LabelView* main = view_.Find(issue::MainMenuLabel);
+    home_shows_ = FlowShown(view_, main != nullptr ? main->Entry.Record : 1);
     volume_->AddFile(std::string(issue::ScriptFileName), files.Script);
     volume_->AddFile(std::string(issue::RecordTableFileName), files.RecordTable);
     volume_->AddFile(std::string(issue::LabelIndexFileName), files.LabelIndex);
@@ -115,6 +167,7 @@ class Search {
   KeyPaths Run() {
     struct Node {
       pc::KeyScript Script;
+      std::int32_t Record = 0;
       pc::WaitContext Waiting;
     };
     std::deque<Node> ahead;
@@ -125,17 +178,32 @@ class Search {
       if (!seen.insert({outcome->Record, outcome->Waiting.Place}).second) return;
       if (const std::optional<int> shown = ShownRecord(view_, *outcome))
         paths_.Scripts.try_emplace(*shown, pc::KeyScriptText(script));
-      ahead.push_back({std::move(script), outcome->Waiting});
+      ahead.push_back({std::move(script), outcome->Record, outcome->Waiting});
     };
     visit({});
-    while (!ahead.empty() && !paths_.LimitReached) {
+    // Until every record that can be shown has its keys.
+    while (!ahead.empty() && !paths_.LimitReached && paths_.Scripts.size() < showable_) {
       Node node = std::move(ahead.front());
       ahead.pop_front();
       if (static_cast<int>(node.Script.size()) >= limits_.MaxSteps) {
         paths_.LimitReached = true;
         break;
       }
+      // A key that the flow of play sends to a screen already reached (a menu's choice,
+      // Home) is not played.
+      const std::map<pc::Byte, std::int64_t> menu_shows = node.Waiting.Place == pc::WaitPlace::Menu
+                                                              ? MenuShows(view_, node.Record)
+                                                              : std::map<pc::Byte, std::int64_t>{};
+      const auto reached = [&](std::optional<std::int64_t> shown) {
+        return shown && paths_.Scripts.count(static_cast<int>(*shown)) != 0;
+      };
       for (pc::KeyStep& key : KeysFrom(node.Waiting)) {
+        if (IsHome(key) && reached(home_shows_)) continue;
+        if (node.Waiting.Place == pc::WaitPlace::Menu && key.size() == 1 &&
+            key.front().Codes.size() == 1) {
+          const auto shown = menu_shows.find(key.front().Codes[0]);
+          if (shown != menu_shows.end() && reached(shown->second)) continue;
+        }
         pc::KeyScript next = node.Script;
         next.push_back(std::move(key));
         visit(std::move(next));
@@ -178,6 +246,8 @@ class Search {
   KeyPathLimits limits_;
   std::shared_ptr<pc::MemoryVolume> volume_;
   KeyPaths paths_;
+  std::size_t showable_ = 0;
+  std::optional<std::int64_t> home_shows_;  // where Home leads, by the flow of play
 };
 
 }  // namespace

@@ -3,8 +3,10 @@
 // the start. They are found by playing the issue with the reader itself, breadth first from the
 // start, every wait offering the keys that lead on from it (a menu's choices, Esc and Home at an
 // article, Space and Home elsewhere), so each script is one of the shortest and is one
-// the reader has played to that screen. Bounded in steps, runs and records, so that an
-// issue that loops or branches without end cannot make it slow.
+// the reader has played to that screen. A menu's choice or Home that the flow of play
+// (issue/play_flow.h) sends to a screen already reached is not played, and the search ends
+// once every screen has its keys. Bounded in steps, runs and records, so that an issue that
+// loops or branches without end cannot make it slow (the demo takes 11 plays).
 //
 //   const KeyPaths paths = FindKeyPaths(files);
 //   if (const std::string* keys = paths.Find(6)) ...   // "Space Space R"
@@ -21,9 +23,9 @@ namespace issue_tool {
 
 struct KeyPathLimits {
   int MaxSteps = 48;                 // steps in one script
-  int MaxRuns = 3000;                // plays of the issue
+  int MaxRuns = 1000;                // plays of the issue
   std::int64_t RunRecords = 20000;   // records one play may run
-  std::int64_t AllRecords = 400000;  // records all plays together may run
+  std::int64_t AllRecords = 100000;  // records all plays together may run
 };
 
 struct KeyPaths {
