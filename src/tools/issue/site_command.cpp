@@ -143,6 +143,19 @@ int RemoveStale(const fs::path& issues_dir, const std::set<std::string>& slugs) 
   return removed;
 }
 
+// OUT with its mark, and its folder of issues.
+std::string MakeSiteFolders(const fs::path& out_dir, const fs::path& issues_dir) {
+  std::error_code ec;
+  fs::create_directories(out_dir, ec);
+  if (ec) return fmt::format("{}: cannot make the folder", out_dir.string());
+  if (auto error = screen_export::WriteFileAtomically(
+          out_dir / SiteMark, "A site of quendral-issue: it may write here again.\n");
+      !error.empty())
+    return error;
+  if (fs::is_directory(fs::symlink_status(issues_dir, ec))) return "";
+  return MakeFolder(issues_dir);
+}
+
 // The built player copied into the site once, with its list of files.
 std::string CopyPlayer(const fs::path& player, const std::vector<std::string>& names,
                        const fs::path& to) {
@@ -221,19 +234,10 @@ int RunSiteCommand(const SiteArgs& args, std::ostream& out, std::ostream& err,
     }
   }
 
-  std::error_code ec;
-  fs::create_directories(out_dir, ec);
   const fs::path issues_dir = out_dir / IssuesFolder;
-  for (std::string error :
-       {ec ? fmt::format("{}: cannot make the folder", out_dir.string()) : std::string(),
-        screen_export::WriteFileAtomically(out_dir / SiteMark,
-                                           "A site of quendral-issue: it may write here again.\n"),
-        fs::is_directory(fs::symlink_status(issues_dir, ec)) ? std::string()
-                                                             : MakeFolder(issues_dir)}) {
-    if (!error.empty()) {
-      err << "quendral-issue: " << error << "\n";
-      return ExitProblems;
-    }
+  if (const std::string error = MakeSiteFolders(out_dir, issues_dir); !error.empty()) {
+    err << "quendral-issue: " << error << "\n";
+    return ExitProblems;
   }
 
   if (player) {
