@@ -63,8 +63,8 @@ void AppendScreen(std::string& out, const HtmlScreen& screen, std::size_t number
   const std::string alt =
       !screen.Alt.empty() ? screen.Alt : (screen.Caption.empty() ? "screen" : screen.Caption);
   if (!screen.Caption.empty()) {
-    out += fmt::format("<section aria-labelledby=\"p{0}\"><h2 id=\"p{0}\">{1}</h2>", number,
-                       EscapeHtml(screen.Caption));
+    out += fmt::format("<section aria-labelledby=\"{0}\"><h2 id=\"{0}\">{1}</h2>",
+                       PageAnchor(number), EscapeHtml(screen.Caption));
   } else {
     out += fmt::format("<section aria-label=\"{}\">", EscapeHtml(alt));
   }
@@ -108,6 +108,10 @@ constexpr std::string_view BlinkControl =
     "this.setAttribute('aria-pressed',String(s));});</script>\n";
 
 }  // namespace
+
+std::string PageAnchor(std::size_t number) {
+  return fmt::format("p{}", number);
+}
 
 std::string CellClasses(const pc::CellLook& colours) {
   std::string classes = {'f', HexDigits[colours.Foreground & 15], ' ', 'b',

@@ -45,6 +45,10 @@ struct HtmlOptions {
 
 std::string ScreensHtml(std::span<const HtmlScreen> screens, const HtmlOptions& options);
 
+// The id of the heading of a page's screen numbered from 1 on a page of captioned screens
+// ("p3"): a link's place in the page.
+std::string PageAnchor(std::size_t number);
+
 // The CSS class list of one cell's look, as the page writes it ("f7 b0", "fe b1 k").
 std::string CellClasses(const pc::CellLook& colours);
 

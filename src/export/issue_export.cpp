@@ -232,6 +232,17 @@ class Exporter {
     }
     links_[item.Record] =
         options_.Html ? stem + ".html" : (pages ? stem + "-1.png" : stem + ".png");
+    ExportedRecord& exported = result_.Exported.emplace_back();
+    exported.Record = item.Record;
+    exported.Heading = Heading(item);
+    if (!pages) {
+      exported.Links.push_back(links_[item.Record]);
+    } else {
+      for (std::size_t k = 1; k <= screens.size(); ++k) {
+        exported.Links.push_back(options_.Html ? stem + ".html#" + PageAnchor(k)
+                                               : fmt::format("{}-{}.png", stem, k));
+      }
+    }
     whats_[item.Record] = item.What;
     if (WithIndex() && !WriteThumbnail(item.Record, screens.front())) return false;
     return true;

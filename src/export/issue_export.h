@@ -90,11 +90,21 @@ struct ExportOptions {
 // The name of the file that marks a folder as an export.
 inline constexpr std::string_view ExportMark = ".quendral-export";
 
+// A record the export shows, and where: what a site links to without naming pages again.
+struct ExportedRecord {
+  int Record = 0;
+  std::string Heading;  // UTF-8: the heading its page carries
+  // Each page's place, relative to the export folder: "reading.html#p2" for page 2 of an
+  // article, "cover.html" for a screen (its picture's name when no HTML is written).
+  std::vector<std::string> Links;
+};
+
 struct ExportResult {
   int FilesWritten = 0;
-  std::vector<std::string> Notes;    // records shown with the reader's error screen, ...
-  std::string Error;                 // set when a file could not be written: the export stopped
-  std::map<int, std::string> Pages;  // record: the file its link goes to ("reading.html")
+  std::vector<ExportedRecord> Exported;  // in the plan's order
+  std::vector<std::string> Notes;        // records shown with the reader's error screen, ...
+  std::string Error;                     // set when a file could not be written: the export stopped
+  std::map<int, std::string> Pages;      // record: the file its link goes to ("reading.html")
 };
 
 // A screen as the index's thumbnails draw it (a quarter of each side); empty with a

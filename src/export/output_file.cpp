@@ -13,36 +13,56 @@
 
 namespace screen_export {
 
+AtomicFile::AtomicFile(std::filesystem::path path) : path_(std::move(path)) {
+  const std::filesystem::path directory =
+      path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");
+  temporary_ = (directory / fmt::format(".{}.XXXXXX", path_.filename().string())).string();
+  fd_ = mkstemp(temporary_.data());
+  if (fd_ < 0) {
+    error_ = errno;
+    temporary_.clear();
+  }
+}
+
+AtomicFile::~AtomicFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+  std::size_t done = 0;
+  while (error_ == 0 && done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno != EINTR) error_ = errno;
+      continue;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  written_ += done;
+}
+
+std::string AtomicFile::Commit() {
+  if (fd_ >= 0) {
+    // Files are made readable as an ordinary new file would be (mkstemp gives 0600).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (error_ == 0 && ::fchmod(fd_, 0666 & ~mask) != 0) error_ = errno;
+    if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+    fd_ = -1;
+    if (error_ == 0 && std::rename(temporary_.c_str(), path_.c_str()) != 0) error_ = errno;
+    if (error_ == 0) temporary_.clear();
+  }
+  if (error_ != 0)
+    return fmt::format("{}: cannot write: {}", path_.string(), std::strerror(error_));
+  return {};
+}
+
 std::string WriteFileAtomically(const std::filesystem::path& path,
                                 std::span<const std::uint8_t> bytes) {
-  const std::filesystem::path directory =
-      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string temporary =
-      (directory / fmt::format(".{}.XXXXXX", path.filename().string())).string();
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return fmt::format("{}: cannot write: {}", path.string(), std::strerror(errno));
-  std::size_t written = 0;
-  int error = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  // Files are made readable as an ordinary new file would be (mkstemp gives 0600).
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (error == 0 && ::fchmod(fd, 0666 & ~mask) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return fmt::format("{}: cannot write: {}", path.string(), std::strerror(error));
-  }
-  return {};
+  AtomicFile file(path);
+  file.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return file.Commit();
 }
 
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {

@@ -16,4 +16,31 @@ std::string WriteFileAtomically(const std::filesystem::path& path,
                                 std::span<const std::uint8_t> bytes);
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
 
+// The same for a file written piece by piece (one too large to hold whole): its fresh
+// temporary is renamed into place by Commit, and removed if Commit is never reached.
+//
+//   AtomicFile file(out / "index.js");
+//   file.Write("...");  ...
+//   if (const std::string error = file.Commit(); !error.empty()) ...
+class AtomicFile {
+ public:
+  explicit AtomicFile(std::filesystem::path path);
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  ~AtomicFile();
+
+  // Appends bytes; after a failure it writes nothing more and Commit reports it.
+  void Write(std::string_view bytes);
+  std::uint64_t BytesWritten() const { return written_; }
+  // Puts the file in place; an error message naming the file, empty on success.
+  std::string Commit();
+
+ private:
+  std::filesystem::path path_;
+  std::string temporary_;
+  int fd_ = -1;
+  int error_ = 0;
+  std::uint64_t written_ = 0;
+};
+
 }  // namespace screen_export
