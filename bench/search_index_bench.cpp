@@ -97,8 +97,8 @@ struct Site {
       }
       Folders.push_back("issues/issue-" + std::to_string(n));
       fs::create_directories(Out / Folders.back());
-      issue_tool::WriteIssueSearchWords(Out / Folders.back(),
-                                        {"Issue " + std::to_string(n), "", {}}, words, exported);
+      issue_tool::WriteIssueSearchWords(Out / Folders.back(), {"Issue " + std::to_string(n), ""},
+                                        words, exported);
     }
   }
   ~Site() {

@@ -63,8 +63,13 @@ std::string ExportSearchable(const PlantedIssue& planted, const std::filesystem:
   options.Png = false;
   const screen_export::ExportResult exported = screen_export::ExportIssue(plan, dir, options);
   if (!exported.Error.empty()) return exported.Error;
-  return issue_tool::WriteIssueSearchWords(dir, {planted.Name, "play/index.html", planted.Keys},
-                                           issue_tool::ReadIssueWords(view), exported.Exported);
+  issue_tool::IssueWords words = issue_tool::ReadIssueWords(view);
+  for (issue_tool::RecordWords& r : words.Records) {
+    if (const auto keys = planted.Keys.find(r.Record); keys != planted.Keys.end())
+      r.Keys = keys->second;
+  }
+  return issue_tool::WriteIssueSearchWords(dir, {planted.Name, "play/index.html"}, words,
+                                           exported.Exported);
 }
 
 issue_tool::SiteSearchResult MakeSearchSite(const std::filesystem::path& out) {

@@ -209,6 +209,48 @@ TEST(Site, ASecondRunMakesOnlyWhatChanged) {
   EXPECT_EQ(Slurp(c.site / "issues" / "mine" / "keep.txt"), "a folder the site did not make");
 }
 
+// The search over the issues made: each article's words with its page and its player, none
+// of the broken issues; a second run searches the changed issue's new words.
+TEST(Site, SearchesTheWordsOfEveryIssueMade) {
+  Collection c;
+  const auto run = c.Site();
+  EXPECT_TRUE(Has(run.Out, "search: ")) << run.Out;
+  EXPECT_FALSE(Has(run.Err, "not searched")) << run.Err;
+  EXPECT_TRUE(Has(Slurp(c.site / "search.html"), "search-index.js"));
+  const auto index = [&] {
+    const std::string script = Slurp(c.site / "search-index.js");
+    const std::size_t start = script.find('{');
+    return nlohmann::json::parse(script.substr(start, script.rfind('}') + 1 - start));
+  };
+  auto find = [](const nlohmann::json& j, const std::string& word) {
+    std::vector<std::string> found;
+    for (const auto& issue : j["issues"]) {
+      for (const auto& record : issue["r"]) {
+        for (const auto& page : record["p"]) {
+          if (Has(page[1].get<std::string>(), word))
+            found.push_back(issue["f"].get<std::string>() + "/" + page[0].get<std::string>());
+        }
+      }
+    }
+    return found;
+  };
+  const nlohmann::json first = index();
+  EXPECT_EQ(first["issues"].size(), 4u);
+  for (const auto& issue : first["issues"]) EXPECT_EQ(issue["y"], "play/index.html");
+  using Links = std::vector<std::string>;
+  EXPECT_EQ(find(first, "aardvarks"), Links{"issues/alpha/article.html#p1"});
+  EXPECT_EQ(find(first, "bumblebees"), Links{"issues/beta-issue/article.html#p1"});
+  EXPECT_EQ(find(first, "dragonflies"), Links{"issues/pair-zip-two/article.html#p1"});
+  EXPECT_TRUE(find(first, "earwigs").empty()) << "the hostile issue is broken";
+
+  EXPECT_EQ(SaveIssue(c.src / "deep" / "down" / "Beta Issue", SmallIssue("butterflies")), "");
+  c.Site();
+  const nlohmann::json second = index();
+  EXPECT_EQ(find(second, "butterflies"), Links{"issues/beta-issue/article.html#p1"});
+  EXPECT_TRUE(find(second, "bumblebees").empty());
+  EXPECT_EQ(find(second, "aardvarks"), Links{"issues/alpha/article.html#p1"});
+}
+
 TEST(Site, RefusesAnOutOfOtherFilesAndAWrongCommandLine) {
   struct Case {
     const char* name;

@@ -16,6 +16,7 @@
 #include "tools/issue/issue_dir.h"
 #include "tools/issue/site_index.h"
 #include "tools/issue/site_issue.h"
+#include "tools/issue/site_search.h"
 #include "tools/issue/site_sources.h"
 #include "tools/issue/site_workers.h"
 #include "tools/issue/web_site.h"
@@ -41,8 +42,9 @@ made before: a second run keeps the folders of unchanged issues, makes the chang
 again and removes those of issues no longer given. OUT/index.html lists every issue; each
 has a folder OUT/issues/NAME with its pages ("Articles as text"), its player (when the web
 player is built: see `quendral-issue web --help`), issue.json and issue.md (as `text`
-writes them) and its files. A broken issue is listed with the reason, the others are made
-all the same, and the status is then 1.)";
+writes them) and its files. OUT/search.html searches the words of every issue, from disk too
+(its index is the script OUT/search-index.js). A broken issue is listed with the reason, the
+others are made all the same, and the status is then 1.)";
 
 enum class State { Listed, Kept, Made, Broken };
 
@@ -275,7 +277,11 @@ int RunSiteCommand(const SiteArgs& args, std::ostream& out, std::ostream& err,
       continue;
     }
     const auto old = ReadSummary(issues_dir / issues[i].Slug);
-    if (old && old->Key == entry.Key && IsOurs(issues_dir / issues[i].Slug, SiteEntryFile)) {
+    // A folder made before the site had a search has no words: it is made again.
+    const bool searchable =
+        old && (!old->Error.empty() || IsOurs(issues_dir / issues[i].Slug, SearchWordsFile));
+    if (old && old->Key == entry.Key && IsOurs(issues_dir / issues[i].Slug, SiteEntryFile) &&
+        searchable) {
       entry.Done = old->Error.empty() ? State::Kept : State::Broken;
       entry.Error = old->Error;
       tick();
@@ -339,6 +345,19 @@ int RunSiteCommand(const SiteArgs& args, std::ostream& out, std::ostream& err,
     return ExitProblems;
   }
 
+  // The search over every issue that was made (a broken one has no words).
+  std::vector<std::string> searched;
+  for (const Entry& entry : entries) {
+    if (entry.Done != State::Broken && IsOurs(issues_dir / entry.Issue->Slug, SiteEntryFile))
+      searched.push_back(std::string(IssuesFolder) + "/" + entry.Issue->Slug);
+  }
+  const SiteSearchResult search = WriteSiteSearch(out_dir, searched);
+  for (const std::string& note : search.Notes) err << "quendral-issue: " << note << "\n";
+  if (!search.Error.empty()) {
+    err << "quendral-issue: " << search.Error << "\n";
+    return ExitProblems;
+  }
+
   std::size_t made = 0;
   std::size_t kept = 0;
   std::size_t broken = 0;
@@ -355,6 +374,9 @@ int RunSiteCommand(const SiteArgs& args, std::ostream& out, std::ostream& err,
       "site {}: {} issue{} ({} made, {} unchanged, {} broken; {} removed); open {}\n",
       out_dir.string(), issues.size(), issues.size() == 1 ? "" : "s", made, kept, broken, removed,
       (out_dir / "index.html").string());
+  out << fmt::format("search: {} page{} of {} issue{}, an index of {} bytes for {} bytes of text\n",
+                     search.Pages, search.Pages == 1 ? "" : "s", search.Issues,
+                     search.Issues == 1 ? "" : "s", search.IndexBytes, search.TextBytes);
   return broken == 0 ? ExitOk : ExitProblems;
 }
 

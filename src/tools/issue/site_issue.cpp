@@ -22,6 +22,7 @@
 #include "tools/issue/issue_dir.h"
 #include "tools/issue/issue_text.h"
 #include "tools/issue/key_paths.h"
+#include "tools/issue/site_search.h"
 #include "tools/issue/text_command.h"
 #include "tools/issue/web_site.h"
 
@@ -241,7 +242,9 @@ std::string MakePages(const SiteIssueJob& job, const issue::IssueFiles& files,
     }
     summary.Player = std::string(PlayerPage);
   }
-  return "";
+
+  // The words for the site's search, linked into the player where it was written.
+  return WriteIssueSearchWords(job.Folder, {issue.Name, summary.Player}, words, exported.Exported);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   play/                                      the web player playing the issue (when built;
 //                                              its files hard links to OUT/player's)
 //   issue.json, issue.md                       the text command's JSON and Markdown
+//   search-words.json                          its words for the site's search
 //   files/                                     the issue's three files, or its archive
 //   thumb.png                                  the first screen the reader shows, small
 //   site-entry.json                            the summary the site's index is made from,

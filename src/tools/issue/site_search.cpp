@@ -165,8 +165,7 @@ std::string WriteIssueSearchWords(const fs::path& issue_dir, const SearchIssue& 
     }
     if (pages.empty()) continue;
     Json record = {{"record", r->Record}, {"title", shown.Heading}, {"what", r->What}};
-    if (const auto keys = issue.Keys.find(r->Record); keys != issue.Keys.end())
-      record["keys"] = keys->second;
+    if (r->Keys && !issue.Player.empty()) record["keys"] = *r->Keys;
     record["pages"] = std::move(pages);
     records.push_back(std::move(record));
   }

@@ -6,8 +6,8 @@
 // one global, so that the page searches from disk as well as from a server, with no request.
 // The words files are read back one at a time, so the site's issues are never all held.
 //
-//   WriteIssueSearchWords(out / "issues/five", {"Issue 5", "play/index.html", keys},
-//                         words, exported.Exported);          // after each issue's export
+//   WriteIssueSearchWords(out / "issues/five", {"Issue 5", "play/index.html"}, words,
+//                         exported.Exported);                 // after each issue's export
 //   WriteSiteSearch(out, {"issues/five", "issues/six"});      // at the end
 //
 // The index (search-index.js), one issue a line:
@@ -26,7 +26,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,12 +45,11 @@ inline constexpr std::string_view SearchIndexScript = "search-index.js";
 struct SearchIssue {
   std::string Name;    // the issue's name as the site shows it (outside text: kept printable)
   std::string Player;  // the player's page relative to the issue's folder; empty: none
-  // Article record -> a keyboard script from the start that reaches its first page.
-  std::map<int, std::string> Keys;
 };
 
-// Writes issue_dir/search-words.json from the issue's words and what its export wrote.
-// Returns an error message, empty on success.
+// Writes issue_dir/search-words.json from the issue's words (with the key paths the words
+// carry, as issue.json gives them) and what its export wrote. Returns an error message,
+// empty on success.
 std::string WriteIssueSearchWords(const std::filesystem::path& issue_dir, const SearchIssue& issue,
                                   const IssueWords& words,
                                   std::span<const screen_export::ExportedRecord> exported);
