@@ -242,6 +242,21 @@ TEST(Site, SearchesTheWordsOfEveryIssueMade) {
   EXPECT_EQ(find(first, "bumblebees"), Links{"issues/beta-issue/article.html#p1"});
   EXPECT_EQ(find(first, "dragonflies"), Links{"issues/pair-zip-two/article.html#p1"});
   EXPECT_TRUE(find(first, "earwigs").empty()) << "the hostile issue is broken";
+  // The article's result plays in the player with the keys issue.json gives it.
+  std::string keys;
+  const auto alpha_words = nlohmann::json::parse(Slurp(c.site / "issues" / "alpha" / "issue.json"));
+  for (const auto& record : alpha_words["records"]) {
+    if (record["kind"] == "article") keys = record.value("keys", "");
+  }
+  EXPECT_NE(keys, "");
+  for (const auto& issue : first["issues"]) {
+    if (issue["f"] != "issues/alpha") continue;
+    for (const auto& record : issue["r"]) {
+      if (record["w"] == "article") {
+        EXPECT_EQ(record.value("k", ""), keys);
+      }
+    }
+  }
 
   EXPECT_EQ(SaveIssue(c.src / "deep" / "down" / "Beta Issue", SmallIssue("butterflies")), "");
   c.Site();
