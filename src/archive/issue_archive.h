@@ -24,11 +24,10 @@
 #include <variant>
 #include <vector>
 
+#include "archive/archive_entries.h"
 #include "pc/memory_volume.h"
 
 namespace issue_archive {
-
-inline constexpr std::uint64_t DefaultUnpackedLimitBytes = 64ull << 20;
 
 struct ArchiveOptions {
   std::optional<std::string> Folder;  // picks one of several issue folders
@@ -39,10 +38,6 @@ struct ArchiveIssue {
   std::shared_ptr<pc::MemoryVolume> Volume;
   std::string Folder;              // "" for the top folder
   std::vector<std::string> Notes;  // repeated names and case variants in the folder, printable
-};
-
-struct ArchiveError {
-  std::string Message;  // one or more lines, without a trailing line end
 };
 
 // The folders of an archive that hold an issue ("" for the top folder), in byte order: the

@@ -35,7 +35,7 @@ const std::vector<Room>& Rooms() {
       {"archive", {"pc", "issue"}},
       {"frontends/terminal", {"player", "pc", "issue"}},
       {"export", {"player", "lists", "core", "pc", "issue"}},
-      {"frontends/web", {"player", "pc", "issue"}},
+      {"frontends/web", {"player", "archive", "pc", "issue"}},
       {"tools/frames", {"cli", "pc", "issue"}},
       {"tools/issue",
        {"cli", "export", "archive", "player", "menus", "lists", "core", "pc", "issue"}},

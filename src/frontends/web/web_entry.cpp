@@ -29,6 +29,7 @@ constexpr const char* PrinterPath = "/LPT1.PRN";
 constexpr int ExitAlreadyPlaying = -2;
 
 std::map<std::string, std::vector<pc::Byte>> issue_files;
+std::vector<std::string> issue_folders;  // an archive's subfolders of the issue's folder
 bool playing = false;
 pc::KeyScript start_keys;     // typed at the start of each play
 std::string start_keys_text;  // their script text, or why the page's script is not one
@@ -39,6 +40,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void quendral_web_clear_issue() {
   issue_files.clear();
+  issue_folders.clear();
 }
 
 // name: the file's name as the user or the site gave it (no folder).
@@ -68,6 +70,11 @@ EMSCRIPTEN_KEEPALIVE const char* quendral_web_start_keys_text() {
   return start_keys_text.c_str();
 }
 
+// name: a folder beside the issue's files, as an archive's issue folder holds (no folder).
+EMSCRIPTEN_KEEPALIVE void quendral_web_add_issue_folder(const char* name) {
+  if (name != nullptr) issue_folders.emplace_back(name);
+}
+
 // Plays the issue until the program ends; returns its exit code. arguments: the program's
 // arguments, one per line. Suspends while the program waits for keys.
 EMSCRIPTEN_KEEPALIVE int quendral_web_play(int monochrome, const char* arguments) {
@@ -75,6 +82,7 @@ EMSCRIPTEN_KEEPALIVE int quendral_web_play(int monochrome, const char* arguments
   playing = true;
   auto volume = std::make_shared<pc::MemoryVolume>();
   for (const auto& [name, bytes] : issue_files) volume->AddFile(name, bytes);
+  for (const auto& folder : issue_folders) volume->AddDirectory(folder);
   // The issue as the tools read it, for the titles of the records menu choices lead to: its
   // files as the reader finds them on the volume.
   const auto file_bytes = [&volume](std::string_view name) {

@@ -2,7 +2,8 @@
 // `quendral-issue web` writes, else the three files by their standard names), from issue.js
 // (the same files as base64, for a page opened from disk, where fetch is refused), or from
 // files the user chose or dropped (the three files, or a folder holding them).
-// Each way gives { files: {name: Uint8Array}, error: message or null }.
+// Each way gives { files: {name: Uint8Array}, error: message or null }; a ZIP chosen or
+// dropped alone gives { archive: File } for archive_loader.js.
 'use strict';
 
 var QuendralIssueLoader = (function () {
@@ -95,6 +96,9 @@ var QuendralIssueLoader = (function () {
   }
 
   async function fromFileList(fileList) {
+    if (fileList.length === 1 && await QuendralArchive.isZip(fileList[0])) {
+      return { files: null, error: null, archive: fileList[0] };
+    }
     var files = {};
     var total = 0;
     for (var i = 0; i < fileList.length; ++i) {
@@ -147,6 +151,13 @@ var QuendralIssueLoader = (function () {
     return fromFileList(fileList);
   }
 
+  // What the file picker offers: the issue's files by their extensions, and ZIP archives.
+  function pickerTypes() {
+    return StandardNames.map(function (n) { return n.slice(n.lastIndexOf('.')); })
+      .concat(['.zip']).join(',');
+  }
+
   return { fromSite: fromSite, fromFileList: fromFileList, fromDrop: fromDrop,
-           decodeBase64: decodeBase64, loadScript: loadScript };
+           decodeBase64: decodeBase64, loadScript: loadScript, pickerTypes: pickerTypes,
+           maxIssueBytes: MaxIssueBytes };
 })();

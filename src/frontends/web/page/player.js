@@ -1,6 +1,6 @@
 // The web reader's page: compiles the player once, gets the issue (its own folder, issue.js,
-// or the user's files), and plays it on a fresh player instance each time it starts. Keys go
-// to the waiting program one step per keydown; frames go to the canvas. When the program
+// or the user's files or ZIP), and plays it on a fresh player instance each time it starts.
+// Keys go to the waiting program one step per keydown; frames go to the canvas. When the program
 // ends, the last screen stays and "Start again" plays the issue from its files once more.
 //
 // URL parameters: mono (a monochrome display), args=WORDS (the program's arguments, split at
@@ -39,7 +39,9 @@
   var wasmModule = null;   // compiled once, instantiated per run
   var screen = null;
   var cp437 = null;
-  var issueFiles = null;
+  var issueFiles = null;   // {name: bytes}, or a function that hands them to a player instance
+  var dropTarget = document.getElementById('drop-target');
+  var archiveIssues = document.getElementById('archive-issues');
   var session = null;      // the present run: { module, steps, waiter, ended, printerPath,
                            //                    startKeys, taken }
   var printerCarried = new Uint8Array(0);  // what earlier runs printed
@@ -299,14 +301,18 @@
       layout();
     }
     module._quendral_web_clear_issue();
-    Object.keys(files).forEach(function (name) {
-      var bytes = files[name];
-      var at = module._malloc(Math.max(1, bytes.length));
-      module.HEAPU8.set(bytes, at);
-      module.ccall('quendral_web_add_issue_file', null, ['string', 'number', 'number'],
-                   [name, at, bytes.length]);
-      module._free(at);
-    });
+    if (typeof files === 'function') {
+      files(module);
+    } else {
+      Object.keys(files).forEach(function (name) {
+        var bytes = files[name];
+        var at = module._malloc(Math.max(1, bytes.length));
+        module.HEAPU8.set(bytes, at);
+        module.ccall('quendral_web_add_issue_file', null, ['string', 'number', 'number'],
+                     [name, at, bytes.length]);
+        module._free(at);
+      });
+    }
     s.startKeys = setStartKeys(module);
     canvas.focus();
     var exitCode = await module.ccall('quendral_web_play', 'number', ['number', 'string'],
@@ -320,12 +326,47 @@
   }
 
   function play(loaded) {
+    archiveIssues.hidden = true;
+    if (loaded.archive) {
+      openArchive(loaded.archive);
+      return;
+    }
     if (loaded.files === null) {
-      say('That is not an issue (' + loaded.error + '). Choose its three files or its folder.');
+      say('That is not an issue (' + loaded.error + '). Choose its three files, its folder or a ZIP.');
       return;
     }
     issueFiles = loaded.files;
+    dropTarget.hidden = true;
     startReader(issueFiles).catch(function (e) { say('The reader failed: ' + e.message); });
+  }
+
+  // A ZIP: refused with the reader's message, a choice of its issues, or played.
+  function openArchive(file) {
+    say('Reading ' + file.name + ' ...');
+    var failed = function (e) { say('The archive cannot be read: ' + e.message); };
+    var offer = function (opened) {
+      if (opened.error) {
+        say(opened.error);
+      } else if (opened.choices) {
+        say('The archive holds several issues: choose one.');
+        archiveIssues.textContent = '';
+        opened.choices.forEach(function (label, place) {
+          var button = document.createElement('button');
+          button.type = 'button';
+          button.textContent = label;
+          button.addEventListener('click', function () {
+            archiveIssues.hidden = true;
+            opened.choose(place).then(offer, failed);
+          });
+          archiveIssues.appendChild(button);
+        });
+        archiveIssues.hidden = false;
+        archiveIssues.firstChild.focus();
+      } else {
+        play({ files: opened.fill, error: null });
+      }
+    };
+    QuendralArchive.open(file, QuendralIssueLoader.maxIssueBytes).then(offer, failed);
   }
 
   function layout() {
@@ -375,6 +416,7 @@
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 0);
     canvas.focus();
   });
+  document.getElementById('pick-files').accept = QuendralIssueLoader.pickerTypes();
   ['pick-files', 'pick-folder'].forEach(function (id) {
     var input = document.getElementById(id);
     input.addEventListener('change', function () {
@@ -430,7 +472,8 @@
     wasmModule = done[0];
     var loaded = done[1];
     if (loaded === null) {
-      say('Choose an issue: its three files (Issue files) or its folder (Issue folder), or drop them here.');
+      say('Choose an issue: its three files or a ZIP (Issue files) or its folder (Issue folder), or drop them here.');
+      dropTarget.hidden = false;
     } else {
       play(loaded);
     }
