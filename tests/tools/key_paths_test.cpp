@@ -72,7 +72,11 @@ TEST(KeyPaths, EachArticlesKeysPlayToItsFirstPage) {
   w.Label("FIRST");
   w.Record(0);
   std::string long_text;
-  for (int i = 1; i <= 30; ++i) long_text += "First article line " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 30; ++i) {
+    long_text += "First article line ";
+    long_text += std::to_string(i);
+    long_text += "\r\n";
+  }
   w.Record(issue::OpList, issue::ListData(long_text, "MAINMENU"));
   w.Label("SUB");
   w.Record(0);
@@ -121,12 +125,16 @@ TEST(KeyPaths, IssuesThatLoopOrBranchEndWithinTheLimits) {
     IssueWriter w;
     constexpr int Menus = 30;
     for (int m = 0; m < Menus; ++m) {
-      w.Label("M" + std::to_string(m));
+      std::string name = "M";
+      name += std::to_string(m);
+      w.Label(name);
       w.Record(0);
       std::string text = "NUL\r\n";
       for (int c = 0; c < Menus; ++c) {
         text += static_cast<char>('0' + c);
-        text += " M" + std::to_string(c) + "\r\n";
+        text += " M";
+        text += std::to_string(c);
+        text += "\r\n";
       }
       w.Record(issue::OpMenu, text);
     }
