@@ -2,8 +2,9 @@
 // disk: words planted in known articles and pages (search_fixture.h) are found whatever
 // their case and accents, each result names its issue, article and page, marks the match
 // and links to the page that shows it (followed: the page's place holds the words); the
-// query lives in the address; an issue's name shows as text; no request leaves the site;
-// and axe-core finds nothing serious or critical on the page.
+// query lives in the address; an issue's name shows as text; no request leaves the site; a
+// site made by `quendral-issue site` searches from its front page; and axe-core finds
+// nothing serious or critical on the page.
 'use strict';
 
 const assert = require('assert/strict');
@@ -19,6 +20,8 @@ function skipUnlessThere() {
   const needed = [
     [h.paths.chromium, 'chromium (apt-get install chromium)'],
     [maker, 'search_site_maker (debug preset)'],
+    [h.paths.issueTool, 'quendral-issue (debug preset)'],
+    [path.join(h.paths.demo, 'QUENDRAL.DAT'), 'the demo issue (debug preset)'],
     [path.join(__dirname, 'node_modules', 'playwright-core'), 'playwright-core (npm ci in tests/web)'],
     [path.join(__dirname, 'node_modules', 'axe-core'), 'axe-core (npm ci in tests/web)'],
   ];
@@ -174,6 +177,34 @@ for (const mode of ['served', 'from disk']) {
     });
   });
 }
+
+test('a site made by quendral-issue site searches its issues from its front page', async () => {
+  const made = path.join(path.dirname(site), 'demo-site');
+  require('child_process').execFileSync(h.paths.issueTool, ['site', h.paths.demo, made],
+                                        { stdio: 'pipe' });
+  const base = 'file://' + made + '/';
+  const { context, page, outside, errors } = await openGuarded(base, true);
+  try {
+    await page.goto(base + 'index.html');
+    await page.click('a[href="search.html"]');
+    await page.fill('#q', 'ART editors');
+    await page.press('#q', 'Enter');
+    await page.waitForFunction(() => document.querySelectorAll('#results li').length > 0);
+    const found = await results(page);
+    assert.equal(found.length, 1);
+    assert.match(found[0].href, /^issues\/demo\/[a-z0-9-]+\.html#p\d+$/);
+    assert.deepEqual(found[0].marked.slice(0, 2), ['art', 'editors']);
+    await page.click('#results li a');
+    await page.waitForLoadState('load');
+    const shown = await page.evaluate(() =>
+      document.getElementById(location.hash.slice(1)).closest('section').textContent);
+    assert.ok(shown.includes('art editors'), page.url());
+    assert.deepEqual(outside, []);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
 
 test('axe-core finds nothing serious or critical on the search page', async () => {
   const axe = require('axe-core');
