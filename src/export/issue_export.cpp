@@ -100,7 +100,6 @@ class Exporter {
       if (progress) progress(i + 1, plan_.Items.size());
     }
     if (WithIndex()) Write(out_ / "index.html", IndexPage());
-    result_.Pages = links_;
     return result_;
   }
 

@@ -19,7 +19,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,7 +103,6 @@ struct ExportResult {
   std::vector<ExportedRecord> Exported;  // in the plan's order
   std::vector<std::string> Notes;        // records shown with the reader's error screen, ...
   std::string Error;                     // set when a file could not be written: the export stopped
-  std::map<int, std::string> Pages;      // record: the file its link goes to ("reading.html")
 };
 
 // A screen as the index's thumbnails draw it (a quarter of each side); empty with a

@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -213,10 +214,12 @@ std::string MakePages(const SiteIssueJob& job, const issue::IssueFiles& files,
   for (const RecordWords& r : words.Records) {
     if (r.Kind != WordsKind::Article) continue;
     ++summary.Articles;
-    const auto page = exported.Pages.find(r.Record);
-    if (page == exported.Pages.end()) continue;
+    const auto page =
+        std::find_if(exported.Exported.begin(), exported.Exported.end(),
+                     [&](const screen_export::ExportedRecord& e) { return e.Record == r.Record; });
+    if (page == exported.Exported.end() || page->Links.empty()) continue;
     summary.ArticleLinks.push_back(
-        {r.Title.empty() ? fmt::format("Record {}", r.Record) : r.Title, page->second});
+        {r.Title.empty() ? fmt::format("Record {}", r.Record) : r.Title, page->Links.front()});
   }
   if (error = WriteText(job.Folder / "issue.json", FormatIssueWords(words, name, TextFormat::Json));
       !error.empty())
