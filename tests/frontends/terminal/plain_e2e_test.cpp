@@ -140,7 +140,7 @@ TEST_F(PlainRun, InATerminalKeysFromTheKeyboardAndTheCursorAtTheEnd) {
                               " && stty -g > before; LC_ALL= LC_CTYPE= LANG=C.UTF-8 " +
                               ShellQuote(QUENDRAL_BINARY) +
                               " --plain --snapshots frames.jsonl issue 2>err.txt; echo $? > "
-                              "status; stty -g > after; exec sleep 600";
+                              "status; stty -g > after.part; mv after.part after; exec sleep 600";
   auto tmux = std::make_unique<TmuxDriver>(80, 40, command, (dir_ / "tmux.conf").string());
   auto shows = [&](const std::string& text) {
     return TmuxDriver::WaitUntil([&] { return tmux->Capture().find(text) != std::string::npos; });
