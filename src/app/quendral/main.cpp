@@ -69,6 +69,7 @@ constexpr std::array<std::string_view, 6> TemporaryAndIssueFiles = {
 // After the terminal is given back: a line on standard error for a run that ended by a
 // missing file or a runtime error.
 void ReportEnd(const quendral_app::PlatformOptions& options, bool from_folder) {
+  if (pc::PC.End.Cause == pc::EndCause::Orderly) return;  // nothing to say, nothing to look at
   quendral_app::EndContext context;
   context.Issue = options.Issue;
   context.InMemory = options.InMemory || !from_folder;
