@@ -7,6 +7,7 @@
 #   share/quendral/web-player/           the web player, when the wasm preset has built it
 #   share/doc/quendral/                  README.md, issue-source.md, copyright (with the
 #                                        licence of the VGA font), changelog.gz
+#   share/lintian/overrides/quendral     why the reader carries terminfo's code
 include(GNUInstallDirs)
 
 install(TARGETS quendral quendral-issue quendral-frames RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -35,6 +36,9 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/issue-source.md
               ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quendral)
 
 foreach(program quendral quendral-issue quendral-frames)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/bash-completion
