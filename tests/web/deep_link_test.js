@@ -113,12 +113,7 @@ describe('link to this screen', () => {
       await opened.page.keyboard.press('Escape');
       assert.equal(await opened.page.evaluate(() => window.quendralTest.frames.length), 5);
 
-      await opened.page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
-      const violations = await opened.page.evaluate(async () => {
-        const result = await window.axe.run(document);
-        return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-          .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
-      });
+      const violations = await h.graveViolations(opened.page);
       assert.deepEqual(violations, []);
       assert.deepEqual(opened.errors, []);
     } finally {

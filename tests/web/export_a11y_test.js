@@ -9,7 +9,7 @@
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { SkipStatus, paths, tempDir, launchChromium } = require('./harness');
+const { SkipStatus, paths, tempDir, launchChromium, graveViolations } = require('./harness');
 
 function skipUnlessThere() {
   const needed = [
@@ -45,18 +45,13 @@ async function main() {
     const page = await browser.newPage();
     for (const name of pages) {
       await page.goto('file://' + path.join(out, name));
-      await page.addScriptTag({ content: axe.source });
-      const result = await page.evaluate(async () => {
-        const every = await window.axe.run(document, {
-          resultTypes: ['violations'], rules: { 'color-contrast': { enabled: false } } });
-        const contrast = await window.axe.run({ include: [document], exclude: [['pre.s']] }, {
-          resultTypes: ['violations'], runOnly: { type: 'rule', values: ['color-contrast'] } });
-        return { violations: every.violations.concat(contrast.violations) };
-      });
-      const grave = result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-      for (const v of grave) {
+      // Contrast is judged on the page's own text, not on the screens' PC colours.
+      const grave = (await graveViolations(page, { rules: { 'color-contrast': { enabled: false } } }))
+        .concat(await graveViolations(page, { runOnly: { type: 'rule', values: ['color-contrast'] } },
+                                      { exclude: [['pre.s']] }));
+      for (const found of grave) {
         failures += 1;
-        console.log(`${name}: ${v.impact}: ${v.id}: ${v.help} (${v.nodes.length} places, first: ${v.nodes[0].target})`);
+        console.log(`${name}: ${found}`);
       }
     }
     console.log(`axe-core ${axe.version}: ${pages.length} pages checked`);

@@ -141,5 +141,19 @@ function comparable(frame) {
         mode: frame.mode, modeControl: frame.modeControl };
 }
 
+// What the accessibility engine (axe-core) finds serious or critical on the page as it is
+// now, a line each. options go to axe.run; context, when given, is what it looks at (a plain
+// object such as { exclude: [['pre.s']] }), else the whole document.
+async function graveViolations(page, options = {}, context = null) {
+  await page.addScriptTag({ content: require('axe-core').source });
+  const found = await page.evaluate(async ([where, how]) => {
+    const result = await window.axe.run(where || document, { ...how, resultTypes: ['violations'] });
+    return result.violations.map((v) => ({ impact: v.impact, id: v.id, help: v.help,
+                                           places: v.nodes.map((n) => n.target.join(' ')) }));
+  }, [context, options]);
+  return found.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => `${v.impact}: ${v.id}: ${v.help} (${v.places.length} places, first: ${v.places[0]})`);
+}
+
 module.exports = { SkipStatus, paths, skipUnlessBuilt, tempDir, serve, launchChromium, nativeRun,
-                   makeSite, buildIssue, framesShown, comparable };
+                   makeSite, buildIssue, framesShown, comparable, graveViolations };

@@ -187,6 +187,7 @@ test('a site made by quendral-issue site searches its issues from its front page
   try {
     await page.goto(base + 'index.html');
     await page.click('a[href="search.html"]');
+    await page.waitForLoadState('load');
     await page.fill('#q', 'ART editors');
     await page.press('#q', 'Enter');
     await page.waitForFunction(() => document.querySelectorAll('#results li').length > 0);
@@ -207,18 +208,12 @@ test('a site made by quendral-issue site searches its issues from its front page
 });
 
 test('axe-core finds nothing serious or critical on the search page', async () => {
-  const axe = require('axe-core');
   const { context, page } = await openGuarded(server.url('site', ''), true);
   try {
     const grave = [];
     for (const query of ['', 'plain', 'nowhere-planted']) {
       await page.goto(server.url('site', `search.html#q=${query}`));
-      await page.addScriptTag({ content: axe.source });
-      const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
-      for (const v of result.violations) {
-        if (v.impact === 'serious' || v.impact === 'critical')
-          grave.push(`${query}: ${v.impact}: ${v.id}: ${v.help} (${v.nodes[0].target})`);
-      }
+      for (const found of await h.graveViolations(page)) grave.push(`${query}: ${found}`);
     }
     assert.deepEqual(grave, []);
   } finally {

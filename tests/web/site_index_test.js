@@ -8,7 +8,8 @@
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { SkipStatus, paths, tempDir, serve, launchChromium, nativeRun, framesShown } = require('./harness');
+const { SkipStatus, paths, tempDir, serve, launchChromium, nativeRun, framesShown,
+        graveViolations } = require('./harness');
 
 function skipUnlessThere() {
   const needed = [
@@ -105,15 +106,8 @@ async function checkPlayer(page, base, failures) {
 }
 
 async function checkAccessibility(page, base, failures) {
-  const axe = require('axe-core');
   await page.goto(base + 'index.html');
-  await page.addScriptTag({ content: axe.source });
-  const result = await page.evaluate(async () => window.axe.run(document, { resultTypes: ['violations'] }));
-  for (const v of result.violations) {
-    if (v.impact === 'serious' || v.impact === 'critical') {
-      failures.push(`axe: ${v.impact}: ${v.id}: ${v.help} (first: ${v.nodes[0].target})`);
-    }
-  }
+  for (const found of await graveViolations(page)) failures.push(`axe: ${found}`);
 }
 
 async function main() {

@@ -207,12 +207,7 @@ describe('the key bar and the screen on a phone', () => {
         assert.ok(name.toUpperCase().includes(entry.label.toUpperCase()), `${entry.key}: ${name}`);
         assert.ok(name.includes(entry.title), `${entry.key}: ${name} lacks ${entry.title}`);
       }
-      await opened.page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
-      const violations = await opened.page.evaluate(async () => {
-        const result = await window.axe.run(document);
-        return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-          .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
-      });
+      const violations = await h.graveViolations(opened.page);
       assert.deepEqual(violations, []);
     } finally {
       await opened.context.close();

@@ -130,12 +130,7 @@ describe('a ZIP given to the player alone', () => {
       const offered = await opened.page.$$eval('#archive-issues button', (all) => all.map((b) => b.textContent));
       assert.deepEqual(offered, ['first', 'second']);
       assert.equal(await opened.page.evaluate(() => document.activeElement.textContent), 'first');
-      await opened.page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
-      const violations = await opened.page.evaluate(async () => {
-        const result = await window.axe.run(document);
-        return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-          .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
-      });
+      const violations = await h.graveViolations(opened.page);
       assert.deepEqual(violations, []);
       await opened.page.click('#archive-issues button:has-text("second")');
       const second = native(zip, ['--folder', 'second']).first;

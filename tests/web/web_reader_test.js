@@ -374,12 +374,7 @@ describe('screen readers and menus to tap', () => {
       await h.framesShown(opened.page, 2);
       await opened.page.keyboard.press('Enter');
       await h.framesShown(opened.page, 3);
-      await opened.page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
-      const violations = await opened.page.evaluate(async () => {
-        const result = await window.axe.run(document);
-        return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-          .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
-      });
+      const violations = await h.graveViolations(opened.page);
       assert.deepEqual(violations, []);
       assert.equal(await opened.page.evaluate(() => window.quendralTest.screen().timer), null);
     } finally {

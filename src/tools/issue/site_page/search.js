@@ -171,6 +171,8 @@
     box.value = queryOfAddress();
     run(box.value, false);
   });
-  box.value = queryOfAddress();
+  // Words typed while the page was still loading are kept, unless the address asks for others.
+  const asked = queryOfAddress();
+  if (asked !== '' || box.value === '') box.value = asked;
   run(box.value, false);
 })();
