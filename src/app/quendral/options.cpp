@@ -21,13 +21,13 @@ namespace {
 
 // The platform options, in the order of the help. Value: the name of the option's value in
 // the help; empty for a flag.
-struct OptionSpec {
+struct OptionRow {
   std::string_view Name;
   std::string_view Value;
   std::string_view Help;
 };
 
-constexpr std::array<OptionSpec, 15> Options = {{
+constexpr std::array<OptionRow, 15> Options = {{
     {"--help", "", "Print this help message and exit"},
     {"--version", "", "Print the version and exit"},
     {"--issue", "DIR", "Issue directory (the DOS current directory), or an archive that holds one"},
@@ -51,15 +51,15 @@ constexpr std::array<OptionSpec, 15> Options = {{
 
 constexpr std::uint64_t MaxUnpackedMibLimit = std::uint64_t{1} << 20;
 
-const OptionSpec* FindOption(std::string_view name) {
+const OptionRow* FindOption(std::string_view name) {
   const auto* found = std::find_if(Options.begin(), Options.end(),
-                                   [name](const OptionSpec& o) { return o.Name == name; });
+                                   [name](const OptionRow& o) { return o.Name == name; });
   return found == Options.end() ? nullptr : found;
 }
 
 bool TakesValue(std::string_view option) {
-  const OptionSpec* spec = FindOption(option);
-  return spec != nullptr && !spec->Value.empty();
+  const OptionRow* row = FindOption(option);
+  return row != nullptr && !row->Value.empty();
 }
 
 // ".ND1" of "QUENDRAL.ND1".
@@ -75,7 +75,7 @@ std::string Help() {
   help +=
       "Usage: quendral [PLATFORM OPTIONS] [ISSUE-DIR] [-SWITCHES] [--] [PROGRAM ARGUMENTS...]\n";
   help += "\nOptions:\n";
-  for (const OptionSpec& o : Options) {
+  for (const OptionRow& o : Options) {
     std::string name(o.Name);
     if (!o.Value.empty()) {
       name += ' ';
@@ -123,10 +123,10 @@ std::optional<bool> FlagValue(std::string_view text) {
 }
 
 // Sets one option of options from its value (for a flag: nullopt, or the value it was given).
-std::optional<UsageError> SetOption(const OptionSpec& spec, const std::optional<std::string>& value,
+std::optional<UsageError> SetOption(const OptionRow& row, const std::optional<std::string>& value,
                                     PlatformOptions& options) {
-  const std::string_view name = spec.Name;
-  if (spec.Value.empty()) {
+  const std::string_view name = row.Name;
+  if (row.Value.empty()) {
     bool on = true;
     if (value) {
       const std::optional<bool> given = FlagValue(*value);
@@ -174,7 +174,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   PlatformOptions options;
   // Split the words first: an option, with its value where it takes one, in their order.
   struct Given {
-    const OptionSpec* Spec = nullptr;
+    const OptionRow* Row = nullptr;
     std::optional<std::string> Value;
   };
   std::vector<Given> given;
@@ -188,8 +188,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (word.starts_with("--")) {
       const std::size_t equals = word.find('=');
       const std::string name = word.substr(0, equals);
-      const OptionSpec* spec = FindOption(name);
-      if (spec == nullptr) return UsageError{"The following argument was not expected: " + word};
+      const OptionRow* row = FindOption(name);
+      if (row == nullptr) return UsageError{"The following argument was not expected: " + word};
       std::optional<std::string> value;
       if (equals != std::string::npos) {
         value = word.substr(equals + 1);  // "--keys=" is an empty script
@@ -197,7 +197,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (i + 1 >= args.size()) return UsageError{"option " + word + " needs a value"};
         value = args[++i];
       }
-      given.push_back({spec, std::move(value)});
+      given.push_back({row, std::move(value)});
     } else if (word.size() > 1 && word[0] == '-') {
       options.ProgramArguments.push_back(word);
     } else {
@@ -206,12 +206,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   for (const Given& g : given) {
-    if (g.Spec->Name == "--help") return InfoRequest{Help()};
-    if (g.Spec->Name == "--version") return InfoRequest{cli::VersionLine("quendral")};
+    if (g.Row->Name == "--help") return InfoRequest{Help()};
+    if (g.Row->Name == "--version") return InfoRequest{cli::VersionLine("quendral")};
   }
   // An option given twice counts with its last value.
   for (const Given& g : given) {
-    if (auto error = SetOption(*g.Spec, g.Value, options)) return *error;
+    if (auto error = SetOption(*g.Row, g.Value, options)) return *error;
   }
   if (options.Keys && options.KeysFile) return UsageError{"--keys excludes --keys-file"};
   if (options.Headless && !options.Keys && !options.KeysFile) {
