@@ -74,10 +74,7 @@ issue::IssueFiles Magazine(int submenus, int articles) {
 }
 
 void PlayOnce(const issue::IssueFiles& files, const pc::KeyScript& keys) {
-  auto volume = std::make_shared<pc::MemoryVolume>();
-  volume->AddFile(std::string(issue::ScriptFileName), files.Script);
-  volume->AddFile(std::string(issue::RecordTableFileName), files.RecordTable);
-  volume->AddFile(std::string(issue::LabelIndexFileName), files.LabelIndex);
+  auto volume = issue::MemoryIssue(files);
   pc::MachineConfig config;
   config.IssueVolume = volume;
   config.Keys = keys;

@@ -42,10 +42,7 @@ bool ShowsMoreMark(const pc::Frame& frame) {
 
 PlayedPages Play(const issue::IssueWriter& writer, int page_downs) {
   const issue::IssueFiles files = writer.Build();
-  auto volume = std::make_shared<pc::MemoryVolume>();
-  volume->AddFile(std::string(issue::ScriptFileName), files.Script);
-  volume->AddFile(std::string(issue::RecordTableFileName), files.RecordTable);
-  volume->AddFile(std::string(issue::LabelIndexFileName), files.LabelIndex);
+  auto volume = issue::MemoryIssue(files);
   FrameCollector collector;
   pc::MachineConfig config;
   config.IssueVolume = volume;

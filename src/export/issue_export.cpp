@@ -31,23 +31,9 @@ std::string RecordStem(int record) {
   return fmt::format("record-{:04}", record);
 }
 
-// A label as a file name's stem: ASCII letters (lower-cased) and digits, every other run of
-// characters one hyphen, at most 40 characters; empty when nothing is left.
+// A label as a file name's stem, at most 40 characters.
 std::string LabelStem(std::string_view label) {
-  constexpr std::size_t LongestStem = 40;
-  std::string stem;
-  for (const char c : label) {
-    if (stem.size() == LongestStem) break;
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      stem += c;
-    } else if (c >= 'A' && c <= 'Z') {
-      stem += static_cast<char>(c - 'A' + 'a');
-    } else if (!stem.empty() && stem.back() != '-') {
-      stem += '-';
-    }
-  }
-  while (!stem.empty() && stem.back() == '-') stem.pop_back();
-  return stem;
+  return NameStem(label, 40);
 }
 
 // Names some systems keep for devices, whatever the extension: never a page's name.

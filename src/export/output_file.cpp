@@ -13,6 +13,22 @@
 
 namespace screen_export {
 
+std::string NameStem(std::string_view name, std::size_t longest) {
+  std::string stem;
+  for (const char c : name) {
+    if (stem.size() == longest) break;
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      stem += c;
+    } else if (c >= 'A' && c <= 'Z') {
+      stem += static_cast<char>(c - 'A' + 'a');
+    } else if (!stem.empty() && stem.back() != '-') {
+      stem += '-';
+    }
+  }
+  while (!stem.empty() && stem.back() == '-') stem.pop_back();
+  return stem;
+}
+
 AtomicFile::AtomicFile(std::filesystem::path path) : path_(std::move(path)) {
   const std::filesystem::path directory =
       path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");

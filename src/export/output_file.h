@@ -3,6 +3,7 @@
 // export never leaves a half-written picture or page behind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -10,6 +11,11 @@
 #include <string_view>
 
 namespace screen_export {
+
+// A name as a file name's stem: ASCII letters (lower-cased) and digits, every other run of
+// characters one hyphen, none at either end, at most longest characters; empty when nothing
+// is left. "Reading This!" -> "reading-this".
+std::string NameStem(std::string_view name, std::size_t longest);
 
 // Returns an error message naming the file, empty on success.
 std::string WriteFileAtomically(const std::filesystem::path& path,

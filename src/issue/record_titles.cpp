@@ -2,6 +2,7 @@
 #include "issue/record_titles.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "issue/play_flow.h"
 #include "issue/record_rules.h"
@@ -45,8 +46,23 @@ std::vector<std::string> ScreenText(std::span<const Byte> screen) {
   return rows;
 }
 
-std::string PictureWords(const std::vector<std::string>& rows) {
+std::string SpacedWords(const std::vector<std::string>& lines) {
   std::string words;
+  for (const std::string& line : lines) {
+    std::size_t at = 0;
+    while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+      const std::size_t end = std::min(line.find(' ', at), line.size());
+      if (!words.empty()) words += ' ';
+      words.append(line, at, end - at);
+      at = end;
+    }
+  }
+  return words;
+}
+
+std::string PictureWords(const std::vector<std::string>& rows) {
+  std::vector<std::string> plain_rows;
+  plain_rows.reserve(rows.size());
   for (const std::string& row : rows) {
     std::string plain;
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -61,15 +77,9 @@ std::string PictureWords(const std::vector<std::string>& rows) {
         plain += row[i];
       }
     }
-    std::size_t at = 0;
-    while ((at = plain.find_first_not_of(' ', at)) != std::string::npos) {
-      const std::size_t end = std::min(plain.find(' ', at), plain.size());
-      if (!words.empty()) words += ' ';
-      words.append(plain, at, end - at);
-      at = end;
-    }
+    plain_rows.push_back(std::move(plain));
   }
-  return words;
+  return SpacedWords(plain_rows);
 }
 
 std::vector<std::string> WrittenText(std::span<const Byte> data) {

@@ -22,6 +22,9 @@ inline constexpr std::size_t TitleWords = 8;
 
 // A 4000-byte screen as text: each row's glyphs, trailing blanks dropped, blank rows dropped.
 std::vector<std::string> ScreenText(std::span<const Byte> screen);
+// The words of lines with the white space between them run together, one space between
+// words: {"  two", "  lines "} -> "two lines".
+std::string SpacedWords(const std::vector<std::string>& lines);
 // The words of a picture's rows alone: without box lines, shades and blocks, one space
 // between words ("┌──┐ │Hi│" -> "Hi").
 std::string PictureWords(const std::vector<std::string>& rows);

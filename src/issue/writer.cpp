@@ -49,6 +49,14 @@ void IssueWriter::SetTableEntry(int record, std::int32_t offset) {
   table_.at(static_cast<std::size_t>(record - 1)) = offset;
 }
 
+std::shared_ptr<pc::MemoryVolume> MemoryIssue(const IssueFiles& files) {
+  auto volume = std::make_shared<pc::MemoryVolume>();
+  volume->AddFile(std::string(ScriptFileName), files.Script);
+  volume->AddFile(std::string(RecordTableFileName), files.RecordTable);
+  volume->AddFile(std::string(LabelIndexFileName), files.LabelIndex);
+  return volume;
+}
+
 IssueFiles IssueWriter::Build() const {
   IssueFiles files;
   files.Script = script_;

@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "issue/format.h"
+#include "pc/memory_volume.h"
 
 namespace issue {
 
@@ -27,6 +29,9 @@ struct IssueFiles {
   Bytes RecordTable;  // RecordTableFileName
   Bytes LabelIndex;   // LabelIndexFileName
 };
+
+// The three files under their names in a volume held in memory, for the reader to play.
+std::shared_ptr<pc::MemoryVolume> MemoryIssue(const IssueFiles& files);
 
 class IssueWriter {
  public:

@@ -32,10 +32,7 @@ void NoteRecord(void* context, std::int32_t record) {
 
 // The records the main loop starts, in order, playing files with keys.
 std::vector<std::int32_t> RecordsPlayed(const issue::IssueFiles& files, const std::string& keys) {
-  auto volume = std::make_shared<pc::MemoryVolume>();
-  volume->AddFile(std::string(issue::ScriptFileName), files.Script);
-  volume->AddFile(std::string(issue::RecordTableFileName), files.RecordTable);
-  volume->AddFile(std::string(issue::LabelIndexFileName), files.LabelIndex);
+  auto volume = issue::MemoryIssue(files);
   pc::MachineConfig config;
   config.IssueVolume = volume;
   config.Printer.Path = "/dev/null";

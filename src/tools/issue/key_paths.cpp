@@ -155,13 +155,10 @@ class Search {
   Search(const issue::IssueFiles& files, const KeyPathLimits& limits)
       : view_(files),
         limits_(limits),
-        volume_(std::make_shared<pc::MemoryVolume>()),
+        volume_(issue::MemoryIssue(files)),
         showable_(CountShowable(view_)) {
     const issue::LabelView* main = view_.Find(issue::MainMenuLabel);
     home_shows_ = FlowShown(view_, main != nullptr ? main->Entry.Record : 1);
-    volume_->AddFile(std::string(issue::ScriptFileName), files.Script);
-    volume_->AddFile(std::string(issue::RecordTableFileName), files.RecordTable);
-    volume_->AddFile(std::string(issue::LabelIndexFileName), files.LabelIndex);
   }
 
   KeyPaths Run() {

@@ -122,10 +122,7 @@ class FirstFrame final : public pc::FrameSink {
 
 // Plays the issue until its first wait; the screen shown then, or why the reader stops.
 std::string FirstScreen(const issue::IssueFiles& files, pc::Frame& shown) {
-  auto volume = std::make_shared<pc::MemoryVolume>();
-  volume->AddFile(std::string(issue::ScriptFileName), files.Script);
-  volume->AddFile(std::string(issue::RecordTableFileName), files.RecordTable);
-  volume->AddFile(std::string(issue::LabelIndexFileName), files.LabelIndex);
+  auto volume = issue::MemoryIssue(files);
   FirstFrame first;
   pc::MachineConfig config;
   config.IssueVolume = volume;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "export/output_file.h"
+#include "issue/record_titles.h"
 #include "pc/printable_text.h"
 #include "tools/issue/issue_dir.h"
 #include "tools/issue/site_page.h"
@@ -16,21 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-// Words with the white space between them run together: "  two\n  lines " -> "two lines".
-std::string Spaced(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    std::size_t at = 0;
-    while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
-      const std::size_t end = std::min(line.find(' ', at), line.size());
-      if (!text.empty()) text += ' ';
-      text.append(line, at, end - at);
-      at = end;
-    }
-  }
-  return text;
-}
 
 // The size of lines as the text command writes them, one a line.
 std::uint64_t LinesBytes(const std::vector<std::string>& lines) {
@@ -158,7 +144,7 @@ std::string WriteIssueSearchWords(const fs::path& issue_dir, const SearchIssue& 
     }
     Json pages = Json::array();
     for (std::size_t k = 0; k < page_lines.size(); ++k) {
-      std::string text = Spaced(*page_lines[k]);
+      std::string text = issue::SpacedWords(*page_lines[k]);
       if (text.empty()) continue;
       text_bytes += LinesBytes(*page_lines[k]);
       pages.push_back({{"link", shown.Links[k]}, {"text", std::move(text)}});

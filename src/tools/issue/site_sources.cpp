@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "archive/issue_archive.h"
+#include "export/output_file.h"
 #include "issue/format.h"
 #include "pc/dos_names.h"
 #include "pc/printable_text.h"
@@ -153,18 +154,7 @@ std::vector<SiteIssue> FindSiteIssues(const std::vector<fs::path>& sources, cons
 
 std::string SlugOf(std::string_view name) {
   constexpr std::size_t LongestSlug = 48;
-  std::string slug;
-  for (const char c : name) {
-    if (slug.size() == LongestSlug) break;
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      slug += c;
-    } else if (c >= 'A' && c <= 'Z') {
-      slug += static_cast<char>(c - 'A' + 'a');
-    } else if (!slug.empty() && slug.back() != '-') {
-      slug += '-';
-    }
-  }
-  while (!slug.empty() && slug.back() == '-') slug.pop_back();
+  std::string slug = screen_export::NameStem(name, LongestSlug);
   return slug.empty() ? "issue" : slug;
 }
 
