@@ -34,13 +34,8 @@ after(async () => {
   if (server) await server.close();
 });
 
-async function openPage(url, options = {}) {
-  const context = await chromium.browser.newContext(options);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(url);
-  return { page, context, errors };
+function openPage(url, options = {}) {
+  return h.openPage(chromium.browser, url, options);
 }
 
 // Waits until the page has shown at least count frames and the program waits for its keys

@@ -9,26 +9,11 @@
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { SkipStatus, paths, tempDir, launchChromium, graveViolations } = require('./harness');
+const { paths, tempDir, launchChromium, graveViolations, skipUnlessThere } = require('./harness');
 
-function skipUnlessThere() {
-  const needed = [
-    [paths.chromium, 'chromium (apt-get install chromium)'],
-    [paths.issueTool, 'quendral-issue (debug preset)'],
-    [path.join(paths.demo, 'QUENDRAL.DAT'), 'the demo issue (debug preset)'],
-    [path.join(__dirname, 'node_modules', 'playwright-core'), 'playwright-core (npm ci in tests/web)'],
-    [path.join(__dirname, 'node_modules', 'axe-core'), 'axe-core (npm ci in tests/web)'],
-  ];
-  for (const [file, what] of needed) {
-    if (!fs.existsSync(file)) {
-      console.log(`skipped: no ${what} at ${file}`);
-      process.exit(SkipStatus);
-    }
-  }
-}
 
 async function main() {
-  skipUnlessThere();
+  skipUnlessThere(['chromium', 'issueTool', 'demo', 'playwright', 'axe']);
   const axe = require('axe-core');
   const out = path.join(tempDir('export'), 'out');
   // Its contents and article pages link into the web player ("Play from here").

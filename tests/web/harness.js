@@ -22,21 +22,30 @@ const paths = {
 };
 
 // Ends the process with the skip status when something the tests need was not built.
-function skipUnlessBuilt() {
-  const needed = [
-    [path.join(paths.player, 'quendral-web.wasm'), 'the web player (cmake --preset wasm)'],
-    [paths.chromium, 'chromium (apt-get install chromium)'],
-    [paths.reader, 'the native reader (debug preset)'],
-    [paths.issueTool, 'quendral-issue (debug preset)'],
-    [path.join(paths.demo, 'QUENDRAL.DAT'), 'the demo issue (debug preset)'],
-    [path.join(__dirname, 'node_modules', 'playwright-core'), 'playwright-core (npm ci in tests/web)'],
-  ];
-  for (const [file, what] of needed) {
+// What a test may need, and how it comes.
+const Needs = {
+  player: [path.join(paths.player, 'quendral-web.wasm'), 'the web player (cmake --preset wasm)'],
+  chromium: [paths.chromium, 'chromium (apt-get install chromium)'],
+  reader: [paths.reader, 'the native reader (debug preset)'],
+  issueTool: [paths.issueTool, 'quendral-issue (debug preset)'],
+  demo: [path.join(paths.demo, 'QUENDRAL.DAT'), 'the demo issue (debug preset)'],
+  playwright: [path.join(__dirname, 'node_modules', 'playwright-core'), 'playwright-core (npm ci in tests/web)'],
+  axe: [path.join(__dirname, 'node_modules', 'axe-core'), 'axe-core (npm ci in tests/web)'],
+};
+
+// Ends the run as skipped unless each need named (and each [file, what] of more) is there.
+function skipUnlessThere(names, more = []) {
+  for (const [file, what] of names.map((name) => Needs[name]).concat(more)) {
     if (!fs.existsSync(file)) {
       console.log(`skipped: no ${what} at ${file}`);
       process.exit(SkipStatus);
     }
   }
+}
+
+// What the tests of the web player need.
+function skipUnlessBuilt() {
+  skipUnlessThere(['player', 'chromium', 'reader', 'issueTool', 'demo', 'playwright']);
 }
 
 function tempDir(name) {
@@ -125,6 +134,17 @@ function buildIssue(sources) {
   return path.join(dir, 'issue');
 }
 
+// A page of its own context (options: the context's, such as a viewport), at url; the
+// errors its scripts throw are gathered in errors.
+async function openPage(browser, url, options = {}) {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(url);
+  return { page, context, errors };
+}
+
 // Waits until the page has shown count frames.
 function framesShown(page, count) {
   return page.waitForFunction((n) => window.quendralTest && window.quendralTest.frames.length >= n,
@@ -155,5 +175,5 @@ async function graveViolations(page, options = {}, context = null) {
     .map((v) => `${v.impact}: ${v.id}: ${v.help} (${v.places.length} places, first: ${v.places[0]})`);
 }
 
-module.exports = { SkipStatus, paths, skipUnlessBuilt, tempDir, serve, launchChromium, nativeRun,
-                   makeSite, buildIssue, framesShown, comparable, graveViolations };
+module.exports = { SkipStatus, paths, skipUnlessThere, skipUnlessBuilt, tempDir, serve, launchChromium, nativeRun,
+                   makeSite, buildIssue, openPage, framesShown, comparable, graveViolations };

@@ -16,23 +16,8 @@ const h = require('./harness');
 const maker = process.env.QUENDRAL_SEARCH_SITE_MAKER ||
   path.resolve(__dirname, '..', '..', 'build', 'debug', 'tests', 'search_site_maker');
 
-function skipUnlessThere() {
-  const needed = [
-    [h.paths.chromium, 'chromium (apt-get install chromium)'],
-    [maker, 'search_site_maker (debug preset)'],
-    [h.paths.issueTool, 'quendral-issue (debug preset)'],
-    [path.join(h.paths.demo, 'QUENDRAL.DAT'), 'the demo issue (debug preset)'],
-    [path.join(__dirname, 'node_modules', 'playwright-core'), 'playwright-core (npm ci in tests/web)'],
-    [path.join(__dirname, 'node_modules', 'axe-core'), 'axe-core (npm ci in tests/web)'],
-  ];
-  for (const [file, what] of needed) {
-    if (!fs.existsSync(file)) {
-      console.log(`skipped: no ${what} at ${file}`);
-      process.exit(h.SkipStatus);
-    }
-  }
-}
-skipUnlessThere();
+h.skipUnlessThere(['chromium', 'issueTool', 'demo', 'playwright', 'axe'],
+                  [[maker, 'search_site_maker (debug preset)']]);
 
 // Query -> the one page it finds: its issue's folder, the link's end, the words marked.
 const plantedCases = [

@@ -8,24 +8,9 @@
 const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { SkipStatus, paths, tempDir, serve, launchChromium, nativeRun, framesShown,
+const { paths, skipUnlessThere, tempDir, serve, launchChromium, nativeRun, framesShown,
         graveViolations } = require('./harness');
 
-function skipUnlessThere() {
-  const needed = [
-    [paths.chromium, 'chromium (apt-get install chromium)'],
-    [paths.issueTool, 'quendral-issue (debug preset)'],
-    [path.join(paths.demo, 'QUENDRAL.DAT'), 'the demo issue (debug preset)'],
-    [path.join(__dirname, 'node_modules', 'playwright-core'), 'playwright-core (npm ci in tests/web)'],
-    [path.join(__dirname, 'node_modules', 'axe-core'), 'axe-core (npm ci in tests/web)'],
-  ];
-  for (const [file, what] of needed) {
-    if (!fs.existsSync(file)) {
-      console.log(`skipped: no ${what} at ${file}`);
-      process.exit(SkipStatus);
-    }
-  }
-}
 
 const MarkupName = '<i>Tag & \x01';
 
@@ -111,7 +96,7 @@ async function checkAccessibility(page, base, failures) {
 }
 
 async function main() {
-  skipUnlessThere();
+  skipUnlessThere(['chromium', 'issueTool', 'demo', 'playwright', 'axe']);
   const root = tempDir('site-index');
   const failures = [];
   const { browser, profile } = await launchChromium();

@@ -39,13 +39,8 @@ after(async () => {
   if (server) await server.close();
 });
 
-async function openPage(url, options = {}) {
-  const context = await chromium.browser.newContext(options);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(url);
-  return { page, context, errors };
+function openPage(url, options = {}) {
+  return h.openPage(chromium.browser, url, options);
 }
 
 function frames(page) {
