@@ -1,16 +1,21 @@
 # What `cmake --install` puts where, and the Debian package `cpack -G DEB` makes of it:
 #
 #   bin/                                 quendral, quendral-issue, quendral-frames
+#   libexec/quendral/quendral            the reader's twin, for archives and converted
+#                                        character sets (src/app/quendral/twin.h)
 #   share/man/man1/                      a man page for each
 #   share/bash-completion/completions/   their completion
 #   share/quendral/demo/                 the demo issue, as built
 #   share/quendral/web-player/           the web player, when the wasm preset has built it
 #   share/doc/quendral/                  README.md, issue-source.md, copyright (with the
 #                                        licence of the VGA font), changelog.gz
-#   share/lintian/overrides/quendral     why the reader carries terminfo's code
+#   share/lintian/overrides/quendral     why the reader carries terminfo's code and is linked whole
 include(GNUInstallDirs)
 
 install(TARGETS quendral quendral-issue quendral-frames RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(QUENDRAL_READER_WHOLE)
+  install(TARGETS quendral_twin RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quendral)
+endif()
 
 # Man pages and the changelog: compressed as Debian keeps them (gzip -9n: no name, no time).
 find_program(QUENDRAL_GZIP gzip REQUIRED)

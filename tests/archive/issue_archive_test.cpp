@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -494,6 +495,60 @@ TEST(IssueArchive, RepeatedNamesAndCaseVariantsAreNotedAndCheckWarns) {
             std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("2 warnings"), std::string::npos) << out.str();
+}
+
+}  // namespace
+
+namespace {
+
+// The reader linked whole hands archive runs (and terminals in a converted character set)
+// to its twin beside it; a reader copied without its twin names what it could not start,
+// and still plays folders.
+TEST(IssueArchive, AReaderWithoutItsTwinNamesItAndStillPlaysFolders) {
+  if (!QUENDRAL_READER_WHOLE) GTEST_SKIP() << "this build's reader reads archives itself";
+  TempDir dir;
+  fs::create_directories(dir / "bin");
+  const fs::path lonely = dir / "bin" / "quendral";
+  fs::copy_file(QUENDRAL_BINARY, lonely);
+  WriteArchive(dir / "ok.tgz", "pax", "gzip", IssueEntries(""));
+  const auto archive = testing_support::RunProgram(
+      lonely.string(), {(dir / "ok.tgz").string(), "--headless", "--keys", "Esc"});
+  EXPECT_EQ(archive.ExitCode, 64);
+  const std::string twin =
+      (fs::canonical(dir.Path()) / "libexec" / "quendral" / "quendral").string();
+  EXPECT_NE(archive.Stderr.find("--issue: " + (dir / "ok.tgz").string() + ": cannot start " + twin +
+                                " to read archives: No such file or directory"),
+            std::string::npos)
+      << archive.Stderr;
+
+  SmallIssue().WriteTo(dir / "folder");
+  const auto folder = testing_support::RunProgram(
+      lonely.string(), {(dir / "folder").string(), "--headless", "--keys", "Esc", "--printer",
+                        (dir / "prn").string()});
+  EXPECT_EQ(folder.ExitCode, 0) << folder.Stderr;
+
+  // A terminal in Latin-1 is converted through iconv's modules: the twin's too.
+  if (locale_t latin1 = newlocale(LC_CTYPE_MASK, "en_US.ISO-8859-1", nullptr)) {
+    freelocale(latin1);
+    unsetenv("LC_ALL");
+    setenv("LC_CTYPE", "en_US.ISO-8859-1", 1);
+    const auto plain = testing_support::RunProgram(
+        lonely.string(), {(dir / "folder").string(), "--plain", "--keys", "Esc"});
+    unsetenv("LC_CTYPE");
+    EXPECT_EQ(plain.ExitCode, 74);
+    EXPECT_NE(plain.Stderr.find("cannot start " + twin +
+                                " to write in the terminal's character set ISO-8859-1"),
+              std::string::npos)
+        << plain.Stderr;
+  }
+
+  // With the twin, the same archive plays.
+  fs::create_directories(dir / "libexec" / "quendral");
+  fs::copy_file(QUENDRAL_TWIN_BINARY, twin);
+  const auto played = testing_support::RunProgram(
+      lonely.string(), {(dir / "ok.tgz").string(), "--headless", "--keys", "Esc", "--printer",
+                        (dir / "prn").string()});
+  EXPECT_EQ(played.ExitCode, 0) << played.Stderr;
 }
 
 }  // namespace

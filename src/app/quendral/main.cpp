@@ -17,6 +17,7 @@
 
 #include "app/quendral/end_report.h"
 #include "app/quendral/options.h"
+#include "app/quendral/twin.h"
 #include "archive/issue_archive.h"
 #include "archive/issue_folder.h"
 #include "core/globals.h"
@@ -106,6 +107,18 @@ int main(int argc, char** argv) {
   }
   const auto& options = std::get<quendral_app::PlatformOptions>(parsed);
 
+  // Before anything is read (a key file may be a pipe): a run this build cannot play goes to
+  // its twin.
+  std::error_code ec;
+  const bool from_folder = std::filesystem::is_directory(options.Issue, ec);
+  const bool from_archive = !from_folder && std::filesystem::is_regular_file(options.Issue, ec);
+  quendral_app::SharedLibraryNeeds needs;
+  if (from_archive) needs.Archive = options.Issue;
+  if (options.Plain || !options.Headless) {
+    needs.ConvertedCharset = terminal::ConvertedCharset(terminal::TerminalOptions{options.Utf8});
+  }
+  if (const auto failed = quendral_app::HandOffIfNeeded(needs, argv)) return *failed;
+
   pc::MachineConfig config;
   config.IssueDirectory = options.Issue;
   config.Monochrome = options.Mono;
@@ -128,8 +141,6 @@ int main(int argc, char** argv) {
   }
   config.Keys = std::get<pc::KeyScript>(std::move(script));
 
-  std::error_code ec;
-  const bool from_folder = std::filesystem::is_directory(options.Issue, ec);
   if (from_folder && options.InMemory) {
     auto copied = issue_archive::CopyIssueFolder(options.Issue, TemporaryAndIssueFiles,
                                                  options.MaxUnpackedMib << 20);
@@ -141,13 +152,13 @@ int main(int argc, char** argv) {
     config.IssueVolume = std::get<issue_archive::ArchiveIssue>(copied).Volume;
   }
   if (!from_folder) {
-    if (!std::filesystem::is_regular_file(options.Issue, ec)) {
+    if (!from_archive) {
       return UsageFailure("--issue: not a directory or an archive: " + options.Issue);
     }
     issue_archive::ArchiveOptions archive_options;
     archive_options.Folder = options.Folder;
     archive_options.UnpackedLimitBytes = options.MaxUnpackedMib << 20;
-    auto opened = issue_archive::OpenIssueArchive(options.Issue, archive_options);
+    auto opened = quendral_app::OpenArchive(options.Issue, archive_options);
     if (auto* error = std::get_if<issue_archive::ArchiveError>(&opened)) {
       std::fprintf(stderr, "quendral: --issue: %s\n", pc::PrintableLines(error->Message).c_str());
       return ExitUsage;

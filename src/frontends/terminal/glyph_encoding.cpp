@@ -11,10 +11,15 @@
 namespace terminal {
 namespace {
 
-bool NamesUtf8(std::string_view name) {
+std::string Upper(std::string_view name) {
   std::string upper(name);
   std::transform(upper.begin(), upper.end(), upper.begin(),
                  [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+  return upper;
+}
+
+bool NamesUtf8(std::string_view name) {
+  const std::string upper = Upper(name);
   return upper.find("UTF-8") != std::string::npos || upper.find("UTF8") != std::string::npos;
 }
 
@@ -70,8 +75,14 @@ bool LocaleSpeaksUtf8(const char* codeset, const char* lc_all, const char* lc_ct
   return false;
 }
 
+bool CharsetIsAscii(const char* charset) {
+  const std::string upper = Upper(charset);
+  return upper == "ANSI_X3.4-1968" || upper == "ASCII" || upper == "US-ASCII";
+}
+
 std::array<std::optional<pc::Byte>, 128> TypedBytesFrom(const char* charset) {
   std::array<std::optional<pc::Byte>, 128> table{};
+  if (CharsetIsAscii(charset)) return table;
   const iconv_t cd = iconv_open("UTF-32LE", charset);
   if (cd == reinterpret_cast<iconv_t>(-1)) return table;
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -104,7 +115,8 @@ GlyphTable Utf8Glyphs() {
 
 GlyphTable GlyphsFor(const char* charset) {
   GlyphTable table;
-  Converter converter(charset);
+  std::optional<Converter> converter;  // none for ASCII: it has no glyph beyond its own
+  if (!CharsetIsAscii(charset)) converter.emplace(charset);
   for (std::size_t b = 0; b < table.size(); ++b) {
     const auto byte = static_cast<pc::Byte>(b);
     const char32_t glyph = pc::Cp437Glyph[b];
@@ -112,7 +124,7 @@ GlyphTable GlyphsFor(const char* charset) {
       table[b] = std::string(1, static_cast<char>(glyph));  // ASCII is every set's own
       continue;
     }
-    if (converter.Usable()) table[b] = converter.Convert(pc::Cp437GlyphUtf8(byte));
+    if (converter && converter->Usable()) table[b] = converter->Convert(pc::Cp437GlyphUtf8(byte));
     if (table[b].empty()) table[b] = std::string(1, pc::Cp437AsciiStandIn(byte));
   }
   return table;

@@ -25,6 +25,10 @@ using GlyphTable = std::array<std::string, 256>;
 bool LocaleSpeaksUtf8(const char* codeset, const char* lc_all, const char* lc_ctype,
                       const char* lang);
 
+// Whether charset is ASCII (the C locale's "ANSI_X3.4-1968"): a set that has no glyph of its
+// own from 80h up, so that neither table below needs iconv for it.
+bool CharsetIsAscii(const char* charset);
+
 // What a terminal speaking the one-byte character set charset sends for each byte from 80h
 // up, as the code page 437 byte typed; nothing where code page 437 lacks the character or
 // iconv does not know the set.

@@ -80,6 +80,19 @@ std::string LocaleCharset() {
   return charset;
 }
 
+// What the terminal speaks: the locale's character set, and whether it is UTF-8.
+struct Speech {
+  std::string Charset;
+  bool Utf8 = false;
+};
+
+Speech LocaleSpeech(const TerminalOptions& options) {
+  Speech speech{LocaleCharset(), options.ForceUtf8};
+  speech.Utf8 = speech.Utf8 || LocaleSpeaksUtf8(speech.Charset.c_str(), std::getenv("LC_ALL"),
+                                                std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  return speech;
+}
+
 // Puts the start-up queries and waits, a bounded time, for their answers.
 StartupAnswers AskTerminal() {
   constexpr std::size_t AnswerBytesLimit = 4096;
@@ -320,12 +333,15 @@ pc::KeyStep PlainOutput::WaitForStep() {
 
 }  // namespace
 
+std::string ConvertedCharset(const TerminalOptions& options) {
+  Speech speech = LocaleSpeech(options);
+  if (speech.Utf8 || CharsetIsAscii(speech.Charset.c_str())) return {};
+  return std::move(speech.Charset);
+}
+
 std::unique_ptr<PlainFrontEnd> PlainFrontEnd::Open(const TerminalOptions& options,
                                                    std::string& why_not) {
-  const std::string charset = LocaleCharset();
-  const bool utf8 =
-      options.ForceUtf8 || LocaleSpeaksUtf8(charset.c_str(), std::getenv("LC_ALL"),
-                                            std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  const auto [charset, utf8] = LocaleSpeech(options);
   PlainText text(utf8 ? Utf8Glyphs() : GlyphsFor(charset.c_str()));
   std::unique_ptr<TtySession> session;
   if (isatty(InFd) != 0) {
@@ -358,10 +374,7 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Open(const TerminalOptions& 
   const ColourDepth depth =
       ChooseColourDepth(strings, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
   TerminalCaps caps = MakeCaps(strings, depth);
-  const std::string charset = LocaleCharset();
-  const bool utf8 =
-      options.ForceUtf8 || LocaleSpeaksUtf8(charset.c_str(), std::getenv("LC_ALL"),
-                                            std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  const auto [charset, utf8] = LocaleSpeech(options);
   if (!utf8) caps.Glyphs = GlyphsFor(charset.c_str());
   ScreenWriter writer(std::move(caps));
   auto session = TtySession::Open(InFd, OutFd, writer.LeaveBytes(), why_not);

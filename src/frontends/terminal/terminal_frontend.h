@@ -14,6 +14,11 @@ struct TerminalOptions {
   bool ForceUtf8 = false;  // the terminal speaks UTF-8 whatever the locale says
 };
 
+// The character set a front-end opened now would write and read, when it is neither UTF-8
+// nor ASCII (a terminal in Latin-1, say): glyphs and keys then go through iconv's
+// conversion of that set. Empty otherwise.
+std::string ConvertedCharset(const TerminalOptions& options);
+
 class TerminalFrontEnd : public pc::FrameSink, public pc::LiveKeyboard {
  public:
   // The terminal on standard input and output, or nullptr with the reason. note gets a
