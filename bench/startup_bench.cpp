@@ -1,6 +1,9 @@
 // Start-up: the reader as a process that plays one screen from a folder and ends, against
-// the floor of a native program that writes one screen and ends. Both run in turn, many
+// the floor of a native program that writes one screen and ends. They run in turn, many
 // times; the figure is the CPU time (user and system) the kernel accounts to each child.
+// ratio is against that program as a C++ compiler links it by default (against the shared
+// C library); ratio_whole against the same program linked whole, as the reader is, which
+// leaves only the reader's own work above the floor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -54,27 +57,30 @@ void BM_StartUpAgainstOneScreenProgram(benchmark::State& state) {
   const std::vector<std::string> reader = {QUENDRAL_READER, "--headless",  "--keys",    "X",
                                            "--snapshots",   "/dev/stdout", dir.string()};
   const std::vector<std::string> floor = {QUENDRAL_FLOOR_ONE_SCREEN};
-  std::vector<double> reader_s;
-  std::vector<double> floor_s;
-  for (auto _ : state) {
-    const double a = RunForCpu(reader);
-    const double b = RunForCpu(floor);
-    if (a < 0 || b < 0) {
-      state.SkipWithError("a command failed");
-      break;
-    }
-    reader_s.push_back(a);
-    floor_s.push_back(b);
-  }
+  const std::vector<std::string> floor_whole = {QUENDRAL_FLOOR_ONE_SCREEN_WHOLE};
   // The kernel accounts CPU in ticks of scheduling: sums over all runs, not medians.
   double a = 0;
   double b = 0;
-  for (double s : reader_s) a += s;
-  for (double s : floor_s) b += s;
-  const auto runs = static_cast<double>(reader_s.size());
+  double c = 0;
+  double runs = 0;
+  for (auto _ : state) {
+    const double reader_s = RunForCpu(reader);
+    const double floor_s = RunForCpu(floor);
+    const double floor_whole_s = RunForCpu(floor_whole);
+    if (reader_s < 0 || floor_s < 0 || floor_whole_s < 0) {
+      state.SkipWithError("a command failed");
+      break;
+    }
+    a += reader_s;
+    b += floor_s;
+    c += floor_whole_s;
+    runs += 1;
+  }
   state.counters["subject_us"] = runs > 0 ? a / runs * 1e6 : 0;
   state.counters["floor_us"] = runs > 0 ? b / runs * 1e6 : 0;
+  state.counters["floor_whole_us"] = runs > 0 ? c / runs * 1e6 : 0;
   state.counters["ratio"] = b > 0 ? a / b : 0;
+  state.counters["ratio_whole"] = c > 0 ? a / c : 0;
   fs::remove_all(dir);
 }
 BENCHMARK(BM_StartUpAgainstOneScreenProgram)->Unit(benchmark::kMillisecond);
