@@ -14,7 +14,7 @@ const SkipStatus = 77;  // CTest's SKIP_RETURN_CODE for these tests
 const repo = path.resolve(__dirname, '..', '..');
 const paths = {
   player: process.env.QUENDRAL_WEB_PLAYER || path.join(repo, 'build', 'wasm', 'web-player'),
-  reader: process.env.QUENDRAL_READER || path.join(repo, 'build', 'debug', 'src', 'app', 'quendral', 'quendral'),
+  reader: process.env.QUENDRAL_READER || path.join(repo, 'build', 'debug', 'bin', 'quendral'),
   issueTool: process.env.QUENDRAL_ISSUE_TOOL ||
              path.join(repo, 'build', 'debug', 'src', 'tools', 'issue', 'quendral-issue'),
   demo: process.env.QUENDRAL_DEMO || path.join(repo, 'build', 'debug', 'demo'),
