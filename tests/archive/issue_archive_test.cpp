@@ -549,6 +549,26 @@ TEST(IssueArchive, AReaderWithoutItsTwinNamesItAndStillPlaysFolders) {
       lonely.string(), {(dir / "ok.tgz").string(), "--headless", "--keys", "Esc", "--printer",
                         (dir / "prn").string()});
   EXPECT_EQ(played.ExitCode, 0) << played.Stderr;
+
+  // The run goes to the twin before anything is read: keys from a pipe reach the twin whole.
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  const std::string issue = (dir / "ok.tgz").string();
+  const std::string printer = (dir / "prn").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(keys[1]);
+    if (dup2(keys[0], STDIN_FILENO) < 0) _exit(127);
+    execl(lonely.c_str(), lonely.c_str(), issue.c_str(), "--headless", "--keys-file", "/dev/stdin",
+          "--printer", printer.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(keys[0]);
+  EXPECT_EQ(write(keys[1], "Esc", 3), 3);
+  close(keys[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;  // 124: no keys left
 }
 
 }  // namespace
