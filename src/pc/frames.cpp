@@ -34,107 +34,127 @@ constexpr char HexDigit(unsigned nibble) {
   return static_cast<char>(nibble + '0' + (nibble > 9 ? 'a' - '0' - 10 : 0));
 }
 
-// Each byte as two lower-case hex digits.
-void WriteHex(std::span<const Byte, ScreenBytes> bytes, char* out) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    out[2 * i] = HexDigit(bytes[i] >> 4);
-    out[2 * i + 1] = HexDigit(bytes[i] & 15u);
+// A cell's glyph as it stands inside a JSON string: its UTF-8, with '"' and '\\' escaped.
+// No glyph is a control character (the glyphs of bytes 1 to 31 are not), so nothing else is.
+static_assert(std::none_of(Cp437Glyph.begin(), Cp437Glyph.end(),
+                           [](char32_t glyph) { return glyph < 0x20; }));
+// Eight bytes an entry, so that a cell finds its entry with one scaled index.
+struct alignas(8) JsonGlyph {
+  Utf8Char Utf8;
+};
+constexpr std::array<JsonGlyph, 256> JsonGlyphs = [] {
+  std::array<JsonGlyph, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    const Utf8Char& glyph = Cp437Utf8[b];
+    const bool escaped = glyph.View() == "\"" || glyph.View() == "\\";
+    table[b].Utf8 = escaped ? Utf8Char{{'\\', glyph.Bytes[0]}, 2} : glyph;
   }
-}
+  return table;
+}();
 
-// A cell's glyph as it stands inside a JSON string: its UTF-8 bytes, with '"' and '\\'
-// escaped (the glyphs of bytes 0 to 31 are not control characters, so nothing else is).
-struct JsonGlyph {
-  std::array<char, 4> Bytes{};
-  std::size_t Length = 0;
+// Writes the line at a place with room for it, advancing over what it wrote.
+class LineWriter {
+ public:
+  explicit LineWriter(char* at) : at_(at) {}
+  char* At() const { return at_; }
+  void Put(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  void Put(char c) { *at_++ = c; }
+  void Number(long long value) { Put(DecimalText(value).View()); }
+  void Key(std::string_view key) {  // ,"key":
+    Put(',');
+    Put('"');
+    Put(key);
+    Put('"');
+    Put(':');
+  }
+  // Each byte as two lower-case hex digits.
+  void Hex(std::span<const Byte, ScreenBytes> bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      at_[2 * i] = HexDigit(bytes[i] >> 4);
+      at_[2 * i + 1] = HexDigit(bytes[i] & 15u);
+    }
+    at_ += 2 * bytes.size();
+  }
+  // A row's glyphs. Each glyph's four bytes are copied whole (the line has room), so that
+  // a cell costs one copy and one add.
+  void Glyphs(const Byte* cell) {
+    constexpr int Unrolled = 8;  // cells a pass: a row's 80 in ten passes
+    static_assert(ScreenColumns % Unrolled == 0);
+    char* at = at_;
+    for (int column = 0; column < ScreenColumns; column += Unrolled, cell += 2 * Unrolled) {
+      for (int i = 0; i < Unrolled; ++i) {
+        const Utf8Char& glyph = JsonGlyphs[cell[2 * i]].Utf8;
+        std::memcpy(at, glyph.Bytes.data(), glyph.Bytes.size());
+        at += glyph.Length;
+      }
+    }
+    at_ = at;
+  }
+
+ private:
+  char* at_;
 };
 
-const std::array<JsonGlyph, 256>& JsonGlyphs() {
-  static const std::array<JsonGlyph, 256> table = [] {
-    std::array<JsonGlyph, 256> t{};
-    for (std::size_t b = 0; b < t.size(); ++b) {
-      std::string bytes = Cp437GlyphUtf8(static_cast<Byte>(b));
-      if (b == '"' || b == '\\') bytes.insert(bytes.begin(), '\\');
-      std::memcpy(t[b].Bytes.data(), bytes.data(), bytes.size());
-      t[b].Length = bytes.size();
-    }
-    return t;
-  }();
-  return table;
-}
-
-void AppendNumber(std::string& out, long value) {
-  out += DecimalText(value).View();
-}
-
-void AppendKey(std::string& out, std::string_view key) {
-  out += ",\"";
-  out += key;
-  out += "\":";
+// Written directly, in the compact form of a JSON serializer: no spaces, the keys in the
+// documented order. Pre: out has room for FrameLineCapacity bytes. Returns the line's end.
+char* WriteFrameJson(const Frame& frame, char* out) {
+  LineWriter line(out);
+  line.Put("{\"frame\":");
+  line.Number(frame.Number);
+  line.Key("reason");
+  line.Put('"');
+  line.Put(ReasonName(frame.Reason));
+  line.Put('"');
+  if (frame.ExitCode) {
+    line.Key("exit_code");
+    line.Number(*frame.ExitCode);
+  }
+  line.Key("video");
+  line.Put('"');
+  line.Hex(frame.Video);
+  line.Put("\",\"text\":[");
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (row > 1) line.Put(',');
+    line.Put('"');
+    line.Glyphs(frame.Video.data() + CellOffset(1, row));
+    line.Put('"');
+  }
+  line.Put(']');
+  line.Key("cursor");
+  line.Put('[');
+  line.Number(frame.CursorColumn);
+  line.Put(',');
+  line.Number(frame.CursorRow);
+  line.Put(']');
+  line.Key("cursor_shape");
+  line.Number(frame.CursorShape);
+  line.Key("attr");
+  line.Number(frame.Attribute);
+  line.Key("mode");
+  line.Number(frame.Mode);
+  line.Key("mode_control");
+  if (frame.ModeControl) {
+    line.Number(*frame.ModeControl);
+  } else {
+    line.Put("null");
+  }
+  line.Key("snow");
+  line.Put(frame.Snow ? "true" : "false");
+  line.Key("bells");
+  line.Number(frame.Bells);
+  line.Put('}');
+  return line.At();
 }
 
 }  // namespace
 
-// Written directly, in the compact form of a JSON serializer: no spaces, the keys in the
-// documented order.
 void AppendFrameJson(const Frame& frame, std::string& out) {
-  out += "{\"frame\":";
-  AppendNumber(out, frame.Number);
-  AppendKey(out, "reason");
-  out += '"';
-  out += ReasonName(frame.Reason);
-  out += '"';
-  if (frame.ExitCode) {
-    AppendKey(out, "exit_code");
-    AppendNumber(out, *frame.ExitCode);
-  }
-  AppendKey(out, "video");
-  out += '"';
-  const std::size_t video_at = out.size();
-  out.resize(video_at + ScreenBytes * 2);
-  WriteHex(frame.Video, out.data() + video_at);
-  out += "\",\"text\":[";
-  // Room for the longest text: every cell an escaped or 3-byte glyph, and the quotes.
-  const std::size_t text_at = out.size();
-  out.resize(text_at + ScreenRows * (ScreenColumns * 4 + 3));
-  char* text = out.data() + text_at;
-  const auto& glyphs = JsonGlyphs();
-  for (int row = 1; row <= ScreenRows; ++row) {
-    if (row > 1) *text++ = ',';
-    *text++ = '"';
-    const Byte* cell = frame.Video.data() + CellOffset(1, row);
-    for (int column = 0; column < ScreenColumns; ++column, cell += 2) {
-      const JsonGlyph& glyph = glyphs[*cell];
-      std::memcpy(text, glyph.Bytes.data(), glyph.Bytes.size());
-      text += glyph.Length;
-    }
-    *text++ = '"';
-  }
-  *text++ = ']';
-  out.resize(static_cast<std::size_t>(text - out.data()));
-  AppendKey(out, "cursor");
-  out += '[';
-  AppendNumber(out, frame.CursorColumn);
-  out += ',';
-  AppendNumber(out, frame.CursorRow);
-  out += ']';
-  AppendKey(out, "cursor_shape");
-  AppendNumber(out, frame.CursorShape);
-  AppendKey(out, "attr");
-  AppendNumber(out, frame.Attribute);
-  AppendKey(out, "mode");
-  AppendNumber(out, frame.Mode);
-  AppendKey(out, "mode_control");
-  if (frame.ModeControl) {
-    AppendNumber(out, *frame.ModeControl);
-  } else {
-    out += "null";
-  }
-  AppendKey(out, "snow");
-  out += frame.Snow ? "true" : "false";
-  AppendKey(out, "bells");
-  AppendNumber(out, frame.Bells);
-  out += '}';
+  std::array<char, FrameLineCapacity> line;  // left unfilled: the writer fills what it uses
+  const char* end = WriteFrameJson(frame, line.data());
+  out.append(line.data(), static_cast<std::size_t>(end - line.data()));
 }
 
 std::string FrameJson(const Frame& frame) {
@@ -143,18 +163,15 @@ std::string FrameJson(const Frame& frame) {
   return line;
 }
 
-SnapshotWriter::SnapshotWriter(int fd) : fd_(fd) {
-  line_.reserve(16 * 1024);
-}
+SnapshotWriter::SnapshotWriter(int fd) : fd_(fd) {}
 
 // One write per frame, so that each frame reaches the file as it is taken.
 void SnapshotWriter::OnFrame(const Frame& frame) {
   if (error_ != 0) return;
-  line_.clear();
-  AppendFrameJson(frame, line_);
-  line_ += '\n';
+  char* end = WriteFrameJson(frame, line_.data());
+  *end++ = '\n';
   const char* at = line_.data();
-  std::size_t left = line_.size();
+  auto left = static_cast<std::size_t>(end - at);
   while (left > 0) {
     const ssize_t written = write(fd_, at, left);
     if (written < 0 && errno == EINTR) continue;

@@ -2,6 +2,8 @@
 // at every wait for a key and at the end, and handed to whoever draws or records them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,6 +45,12 @@ std::string ScreenRowBytes(const ScreenImage& video, int row);
 // rows joined by line ends, blank rows at the end dropped.
 std::string ScreenText(const ScreenImage& video);
 
+// Room for the longest frame line and its line end: the video in hex, each text cell as
+// four bytes (a glyph takes at most three, and is copied as four), the rows' quotes and
+// commas, and 512 for the keys and the numbers (each at most 20 digits and a sign).
+inline constexpr std::size_t FrameLineCapacity =
+    ScreenBytes * 2 + ScreenRows * (ScreenColumns * 4 + 3) + 512;
+
 // One frame as a JSON line (without the line end), in the documented key order.
 std::string FrameJson(const Frame& frame);
 // The same, appended to out.
@@ -62,7 +70,7 @@ class SnapshotWriter final : public FrameSink {
  private:
   int fd_ = -1;
   int error_ = 0;
-  std::string line_;
+  std::array<char, FrameLineCapacity> line_;  // left unfilled: each frame writes what it sends
 };
 
 // The program tells where it waits: only when a front-end asked for it (TellWaitPlace),

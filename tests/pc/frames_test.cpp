@@ -1,10 +1,10 @@
 // Frame lines: each is the compact JSON of its frame, keys in the documented order, as a
 // JSON library writes it, for screens holding every byte (the quote and the backslash
-// among them) and each optional key present or absent.
+// among them) and each optional key present or absent, up to the longest line there can be.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "pc/cp437.h"
@@ -63,13 +63,29 @@ TEST(FrameJson, IsTheCompactJsonOfTheFrame) {
   pc::Frame exhausted;
   exhausted.Reason = pc::FrameReason::KeysExhausted;
   exhausted.ExitCode = 124;
+  // The longest line there can be: every glyph three bytes, every number at its widest.
+  pc::Frame widest = last;
+  widest.Video.fill(0xDB);
+  widest.Number = std::numeric_limits<long>::min();
+  widest.ExitCode = std::numeric_limits<int>::min();
+  widest.CursorColumn = std::numeric_limits<int>::min();
+  widest.CursorRow = std::numeric_limits<int>::min();
+  widest.CursorShape = 0xFFFF;
+  widest.Attribute = 0xFF;
+  widest.Mode = std::numeric_limits<int>::min();
+  widest.ModeControl = 0xFF;
+  widest.Reason = pc::FrameReason::KeysExhausted;
+  widest.Bells = std::numeric_limits<long>::min();
   const Case cases[] = {{"blank first frame", pc::Frame{}},
                         {"every byte", every_byte},
                         {"last frame with every key", last},
-                        {"keys exhausted", exhausted}};
+                        {"keys exhausted", exhausted},
+                        {"widest line", widest}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(pc::FrameJson(c.Frame), LibraryLine(c.Frame));
+    const std::string line = pc::FrameJson(c.Frame);
+    EXPECT_EQ(line, LibraryLine(c.Frame));
+    EXPECT_LT(line.size(), pc::FrameLineCapacity);  // room for the line end as well
   }
 }
 

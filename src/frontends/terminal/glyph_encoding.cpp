@@ -39,9 +39,9 @@ class Converter {
   bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
   // The glyph in the character set, or "" when the set lacks it.
-  std::string Convert(const std::string& utf8) {
+  std::string Convert(std::string_view utf8) {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
-    std::string in = utf8;
+    std::string in(utf8);
     std::array<char, 16> out{};
     char* in_at = in.data();
     std::size_t in_left = in.size();

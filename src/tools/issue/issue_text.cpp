@@ -96,8 +96,8 @@ RecordWords Read(const IssueView& view, const RecordView& r) {
       if (menu.HasPicture) words.Lines = ScreenText(menu.Picture);
       words.Title = issue::RecordTitle(r);
       for (const MenuChoice& choice : menu.Choices) {
-        words.Choices.push_back(
-            {pc::Cp437GlyphUtf8(choice.Key), Glyphs(choice.Label), JumpTarget(view, choice.Label)});
+        words.Choices.push_back({std::string(pc::Cp437GlyphUtf8(choice.Key)), Glyphs(choice.Label),
+                                 JumpTarget(view, choice.Label)});
         NoteMissingLabel(view, words, choice.Label, fmt::format("menu line {}", choice.Line));
       }
       break;
