@@ -81,6 +81,15 @@ inline constexpr std::string_view ListFileName = MenuFileName;
 inline constexpr std::array<std::string_view, 3> TemporaryFileNames = {
     MenuFileName, MenuTextFileName, ListFrameFileName};
 
+// Puts every global back to its start value (the value it is declared with), after
+// ReleaseGlobals.
 void ResetGlobals();
+// Closes the issue files a run left open and drops the main loop's observer: what must not
+// outlive a run. The other globals keep what the run left in them.
+void ReleaseGlobals();
+// Before a run: ResetGlobals, except in a process that has neither run the program nor
+// reset its globals yet, where every global still holds its start value (the buffers are
+// the zeros a fresh process is given), and the run starts as it is.
+void ReadyGlobalsForRun();
 
 }  // namespace quendral

@@ -25,13 +25,13 @@ void BeforeRecord(void* context, std::int32_t record) {
 int RunReader(pc::MachineConfig config, std::int64_t record_budget, RecordObserver observer) {
   config.TemporaryFiles.assign(TemporaryFileNames.begin(), TemporaryFileNames.end());
   if (pc::ResetMachine(std::move(config)) != 0) return -1;
-  ResetGlobals();
+  ReadyGlobalsForRun();
   RunSeam seam{record_budget, observer};
   if (record_budget >= 0 || observer.BeforeRecord != nullptr) {
     RecordSeam = RecordObserver{BeforeRecord, &seam};
   }
   const int exit_code = pc::RunProgram(RunIssue);
-  ResetGlobals();
+  ReleaseGlobals();
   pc::PrinterRelease();
   return exit_code;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 
 #include "issue/writer.h"
 #include "support/fixture.h"
@@ -151,6 +152,25 @@ TEST(MainLoop, HelpScreenAndListFrameRecordsReadExactly4000Bytes) {
   EXPECT_EQ(RunResult::Row(run.Frames[0], 7).substr(0, 32), "Initializing ... Please Wait ...");
   EXPECT_EQ(RunResult::Row(run.Frames[1], 1), std::string(80, 'H'));  // F1 shows it
   EXPECT_EQ(RunResult::Row(run.Frames[2], 7).substr(0, 12), "Initializing");
+}
+
+// The screens a run leaves behind are not the next run's: it starts from zero bytes, as
+// the first run of a process does.
+TEST(MainLoop, ARunStartsFromZeroScreensWhateverTheRunBeforeLeft) {
+  IssueWriter first;
+  first.Record(issue::OpSetHelpScreen, issue::FilledScreen('H', 0x4F));
+  first.Record(issue::OpShowScreen, issue::FilledScreen('W', 0x1E));
+  first.Record(issue::OpQuit);
+  ASSERT_EQ(RunIssue(first, testing_support::Keys("X")).ExitCode, 0);
+  IssueWriter second;
+  const auto picture = issue::FilledScreen('P', 0x1E);
+  second.Record(issue::OpShowScreen, std::span(picture).first(320));  // rows 1 and 2
+  second.Record(issue::OpQuit);
+  const RunResult run = RunIssue(second, testing_support::Keys("F1 X Y"));
+  ASSERT_GE(run.Frames.size(), 2u);
+  EXPECT_EQ(RunResult::Row(run.Frames[0], 2), std::string(80, 'P'));
+  EXPECT_EQ(RunResult::Row(run.Frames[0], 3), std::string(80, '\0'));  // not the W screen
+  EXPECT_EQ(RunResult::Row(run.Frames[1], 1), std::string(80, '\0'));  // F1: no help screen
 }
 
 TEST(MainLoop, ListFrameFileHoldsTheFrame) {
