@@ -8,6 +8,10 @@ namespace quendral {
 
 bool FileExists(std::string_view name);
 void EraseIfExists(std::string_view name);
+// EraseIfExists of each temporary file in turn (TemporaryFileNames), whether each exists
+// found with one look at the directory: the names differ, so erasing one changes no other's
+// answer.
+void EraseTemporaryFiles();
 // Writes the pieces and a line end at the cursor, then ends the program with exit code 0
 // without the clean-up of a normal end: how a missing file the program checks for ends it.
 [[noreturn]] void EndForMissingFile(std::string_view file,

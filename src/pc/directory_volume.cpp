@@ -36,30 +36,46 @@ class DirectoryVolume final : public Volume {
 
   VolumeEntry Find(std::string_view name) override {
     VolumeEntry entry;
-    const std::string exact(name);
-    struct stat st {};
-    if (fstatat(dir_, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      Describe(entry, exact, st);
-      return entry;
+    FindEach(std::span(&name, 1), std::span(&entry, 1));
+    return entry;
+  }
+
+  // Each name as spelt first; the names not there so are looked for among the directory's
+  // entries, ignoring case, in one pass: the first entry that matches a name is its.
+  void FindEach(std::span<const std::string_view> names, std::span<VolumeEntry> entries) override {
+    std::size_t missing = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      entries[i] = VolumeEntry{};
+      const std::string exact(names[i]);
+      struct stat st {};
+      if (fstatat(dir_, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        Describe(entries[i], exact, st);
+      } else {
+        entries[i].Error = DosFileNotFound;
+        ++missing;
+      }
     }
-    entry.Error = DosFileNotFound;
+    if (missing == 0) return;
     const int scan_fd = openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (scan_fd < 0) return entry;
+    if (scan_fd < 0) return;
     DIR* scan = fdopendir(scan_fd);
     if (scan == nullptr) {
       close(scan_fd);
-      return entry;
+      return;
     }
-    while (const dirent* found = readdir(scan)) {
-      if (SameDosName(found->d_name, name) &&
-          fstatat(dir_, found->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        entry.Error = DosOk;
-        Describe(entry, found->d_name, st);
-        break;
+    const dirent* found = nullptr;
+    while (missing > 0 && (found = readdir(scan)) != nullptr) {
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        struct stat st {};
+        if (entries[i].Error != DosOk && SameDosName(found->d_name, names[i]) &&
+            fstatat(dir_, found->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+          entries[i].Error = DosOk;
+          Describe(entries[i], found->d_name, st);
+          --missing;
+        }
       }
     }
     closedir(scan);
-    return entry;
   }
 
   int Open(const VolumeEntry& entry, const OpenRequest& request, int& handle,

@@ -31,24 +31,35 @@ void Attach(DosFile& file, int handle, std::int64_t size, std::int32_t unit_size
   file.RunningRefills = 0;
 }
 
+// The error of a name that no directory search can find (empty, a path, "." or ".."), or
+// of a search with no current directory; 0 for a name to look up.
+int UnsearchableName(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return DosFileNotFound;
+  if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+      name == "." || name == "..") {
+    return DosPathNotFound;  // only names in the current directory exist here
+  }
+  if (!PC.Dos.CurrentDirectory) return DosPathNotFound;
+  return DosOk;
+}
+
 // A DOS name in the current directory as the volume knows it.
 VolumeEntry LookUp(std::string_view dos_name) {
   VolumeEntry entry;
   const std::string_view name = dos_name.substr(0, DosNameLimit);
-  if (name.empty() || name.find('\0') != std::string_view::npos) {
-    entry.Error = DosFileNotFound;
-    return entry;
-  }
-  if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
-      name == "." || name == "..") {
-    entry.Error = DosPathNotFound;  // only names in the current directory exist here
-    return entry;
-  }
-  if (!PC.Dos.CurrentDirectory) {
-    entry.Error = DosPathNotFound;
-    return entry;
-  }
+  entry.Error = UnsearchableName(name);
+  if (entry.Error != DosOk) return entry;
   return PC.Dos.CurrentDirectory->Find(name);
+}
+
+// What a directory search answers for the entry found: a directory counts only when the
+// attribute mask has the directory bit.
+int FindFirstAnswer(const VolumeEntry& found, Byte attribute_mask) {
+  if (found.Error != DosOk) return found.Error;
+  if (found.Kind == EntryKind::Directory && (attribute_mask & AttributeDirectory) == 0) {
+    return DosFileNotFound;
+  }
+  return DosOk;
 }
 
 bool IsTemporaryFile(std::string_view volume_name) {
@@ -226,12 +237,22 @@ int DosErase(std::string_view name) {
 }
 
 int DosFindFirst(std::string_view name, Byte attribute_mask) {
-  const VolumeEntry found = LookUp(name);
-  if (found.Error != DosOk) return found.Error;
-  if (found.Kind == EntryKind::Directory && (attribute_mask & AttributeDirectory) == 0) {
-    return DosFileNotFound;
+  return FindFirstAnswer(LookUp(name), attribute_mask);
+}
+
+void DosFindEach(std::span<const std::string_view> names, Byte attribute_mask,
+                 std::span<int> answers) {
+  std::vector<std::string_view> searched;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    answers[i] = UnsearchableName(names[i].substr(0, DosNameLimit));
+    if (answers[i] == DosOk) searched.push_back(names[i].substr(0, DosNameLimit));
   }
-  return DosOk;
+  std::vector<VolumeEntry> found(searched.size());
+  if (!searched.empty()) PC.Dos.CurrentDirectory->FindEach(searched, found);
+  auto next = found.begin();
+  for (int& answer : answers) {
+    if (answer == DosOk) answer = FindFirstAnswer(*next++, attribute_mask);
+  }
 }
 
 int TextReset(TextFile& text, std::string_view name) {

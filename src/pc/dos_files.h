@@ -137,6 +137,10 @@ int DosErase(std::string_view name);
 // Interrupt 21h function 4Eh: 0 when an entry of that name matches the attribute mask.
 // Wildcards are not patterns: "?" and "*" are taken literally.
 int DosFindFirst(std::string_view name, Byte attribute_mask);
+// DosFindFirst of each name (answers[i] for names[i]; the spans are of one size), with one
+// look at the directory for all the names not found as spelt.
+void DosFindEach(std::span<const std::string_view> names, Byte attribute_mask,
+                 std::span<int> answers);
 
 // The byte that ends a text file's text (Ctrl-Z), wherever it stands.
 inline constexpr Byte TextEndByte = 26;

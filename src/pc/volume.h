@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ class Volume {
  public:
   virtual ~Volume() = default;
   virtual VolumeEntry Find(std::string_view name) = 0;
+  // Find for each name (entries[i] for names[i]; the spans are of one size), as if asked at
+  // one moment: a volume may answer them all with one look at its entries.
+  virtual void FindEach(std::span<const std::string_view> names, std::span<VolumeEntry> entries) {
+    for (std::size_t i = 0; i < names.size(); ++i) entries[i] = Find(names[i]);
+  }
   // Opens a found file; Truncate empties it (for writing only): from then on it holds what
   // is written through the handle. Returns 0 or a DOS error.
   virtual int Open(const VolumeEntry& entry, const OpenRequest& request, int& handle,

@@ -98,9 +98,7 @@ void Shutdown() {
   pc::TextColor(15);
   pc::TextBackground(0);
   pc::ClrScr();
-  EraseIfExists(MenuFileName);
-  EraseIfExists(MenuTextFileName);
-  EraseIfExists(ListFrameFileName);
+  EraseTemporaryFiles();  // QUENDRAL.$$$, then QUENDRAL.$$1, then QUENDRAL.FMT
   ShowCursor();
 }
 

@@ -116,6 +116,25 @@ TEST_F(DosFilesTest, AccessRules) {
   EXPECT_NE(pc::DosFindFirst("R?.BIN", 0xFF), 0);  // no patterns
 }
 
+// One search for several names answers for each what a search for it alone does: exact
+// spellings, other cases (two of them needing the same look at the directory), a directory
+// with and without the directory bit, and names no search finds.
+TEST_F(DosFilesTest, FindEachAnswersAsFindFirstDoesForEachName) {
+  Put(dir, "EXACT.BIN", "x");
+  Put(dir, "lower.bin", "x");
+  Put(dir, "Mixed.Bin", "x");
+  fs::create_directory(dir / "SUB");
+  const std::vector<std::string_view> names = {
+      "EXACT.BIN", "LOWER.BIN", "MISSING", "mixed.bin", "SUB", "", "SUB/EXACT.BIN", ".."};
+  for (const pc::Byte mask : {pc::Byte{0xFF}, pc::Byte{0}}) {
+    std::vector<int> answers(names.size(), -1);
+    pc::DosFindEach(names, mask, answers);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(answers[i], pc::DosFindFirst(names[i], mask)) << names[i] << " mask " << +mask;
+    }
+  }
+}
+
 TEST_F(DosFilesTest, CreatingNeverFollowsASymbolicLink) {
   const testing_support::TempDir elsewhere;
   Put(elsewhere, "TARGET", "keep");

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "issue/writer.h"
 #include "support/fixture.h"
@@ -90,27 +92,28 @@ TEST(Startup, SnowSwitch) {
 }
 
 TEST(Startup, QuitRecordShutsDownCleanly) {
-  TempDir dir;
-  for (const char* name : {"QUENDRAL.$$$", "quendral.$$1", "QUENDRAL.FMT"}) {
-    issue::WriteFile(dir / name, issue::ToBytes("old"));
+  // Temporary files left over, in any spelling; the second set lacks one of the three.
+  const std::vector<std::vector<std::string>> left_over = {
+      {"QUENDRAL.$$$", "quendral.$$1", "QUENDRAL.FMT"}, {"quendral.$$1", "Quendral.Fmt"}};
+  for (const auto& names : left_over) {
+    TempDir dir;
+    for (const std::string& name : names) issue::WriteFile(dir / name, issue::ToBytes("old"));
+    IssueWriter w;
+    w.Record(issue::OpHideCursor);
+    w.Record(issue::OpQuit);
+    const RunResult run = RunIssue(w, {}, &dir);
+    EXPECT_EQ(run.ExitCode, 0);
+    ASSERT_EQ(run.Frames.size(), 1u);
+    EXPECT_EQ(run.Last().Reason, pc::FrameReason::Exit);
+    EXPECT_EQ(*run.Last().ExitCode, 0);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(run.LastRow(row), std::string(80, ' '));
+    EXPECT_EQ(RunResult::Attr(run.Last(), 40, 12), 0x0F);
+    EXPECT_EQ(run.Last().CursorShape, 0x0607);
+    EXPECT_EQ(run.Last().CursorColumn, 1);
+    EXPECT_EQ(run.Last().CursorRow, 1);
+    for (const std::string& name : names) EXPECT_FALSE(dir.Has(name)) << name;
+    EXPECT_TRUE(dir.Has("QUENDRAL.DAT"));
   }
-  IssueWriter w;
-  w.Record(issue::OpHideCursor);
-  w.Record(issue::OpQuit);
-  const RunResult run = RunIssue(w, {}, &dir);
-  EXPECT_EQ(run.ExitCode, 0);
-  ASSERT_EQ(run.Frames.size(), 1u);
-  EXPECT_EQ(run.Last().Reason, pc::FrameReason::Exit);
-  EXPECT_EQ(*run.Last().ExitCode, 0);
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(run.LastRow(row), std::string(80, ' '));
-  EXPECT_EQ(RunResult::Attr(run.Last(), 40, 12), 0x0F);
-  EXPECT_EQ(run.Last().CursorShape, 0x0607);
-  EXPECT_EQ(run.Last().CursorColumn, 1);
-  EXPECT_EQ(run.Last().CursorRow, 1);
-  EXPECT_FALSE(dir.Has("QUENDRAL.$$$"));
-  EXPECT_FALSE(dir.Has("quendral.$$1"));
-  EXPECT_FALSE(dir.Has("QUENDRAL.FMT"));
-  EXPECT_TRUE(dir.Has("QUENDRAL.DAT"));
 }
 
 TEST(MainLoop, RecordsWithoutAnActionArePassedOver) {
