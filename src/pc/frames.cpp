@@ -52,6 +52,16 @@ constexpr std::array<JsonGlyph, 256> JsonGlyphs = [] {
   return table;
 }();
 
+constexpr std::size_t RowBytes = ScreenColumns * 2;
+
+// Whether a row (from 2) holds the same cells as the one above it: then its text in the
+// line is the same too, and is copied (screens repeat rows: blank ones, a picture's
+// background).
+bool SameAsRowAbove(const ScreenImage& video, int row) {
+  const Byte* cells = video.data() + CellOffset(1, row);
+  return std::memcmp(cells, cells - RowBytes, RowBytes) == 0;
+}
+
 // Writes the line at a place with room for it, advancing over what it wrote.
 class LineWriter {
  public:
@@ -71,12 +81,17 @@ class LineWriter {
     Put(':');
   }
   // Each byte as two lower-case hex digits.
-  void Hex(std::span<const Byte, ScreenBytes> bytes) {
+  void Hex(std::span<const Byte, RowBytes> bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       at_[2 * i] = HexDigit(bytes[i] >> 4);
       at_[2 * i + 1] = HexDigit(bytes[i] & 15u);
     }
     at_ += 2 * bytes.size();
+  }
+  // Copies what was written from `from` on (a row's text written just before).
+  void Again(const char* from, std::size_t length) {
+    std::memcpy(at_, from, length);
+    at_ += length;
   }
   // A row's glyphs. Each glyph's four bytes are copied whole (the line has room), so that
   // a cell costs one copy and one add.
@@ -114,10 +129,25 @@ char* WriteFrameJson(const Frame& frame, char* out) {
   }
   line.Key("video");
   line.Put('"');
-  line.Hex(frame.Video);
-  line.Put("\",\"text\":[");
   for (int row = 1; row <= ScreenRows; ++row) {
+    if (row > 1 && SameAsRowAbove(frame.Video, row)) {
+      line.Again(line.At() - RowBytes * 2, RowBytes * 2);
+    } else {
+      line.Hex(std::span(frame.Video).subspan(CellOffset(1, row)).first<RowBytes>());
+    }
+  }
+  line.Put("\",\"text\":[");
+  const char* row_text = nullptr;  // the row above's text, its opening quote on
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (row > 1 && SameAsRowAbove(frame.Video, row)) {
+      const auto length = static_cast<std::size_t>(line.At() - row_text);
+      line.Put(',');
+      row_text = line.At();
+      line.Again(row_text - length - 1, length);
+      continue;
+    }
     if (row > 1) line.Put(',');
+    row_text = line.At();
     line.Put('"');
     line.Glyphs(frame.Video.data() + CellOffset(1, row));
     line.Put('"');

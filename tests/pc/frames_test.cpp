@@ -63,6 +63,12 @@ TEST(FrameJson, IsTheCompactJsonOfTheFrame) {
   pc::Frame exhausted;
   exhausted.Reason = pc::FrameReason::KeysExhausted;
   exhausted.ExitCode = 124;
+  // Rows the same as the row above and rows not, at the top, in the middle and at the end.
+  pc::Frame repeated = every_byte;
+  for (const int row : {2, 3, 10, 25}) {
+    const auto above = repeated.Video.begin() + pc::CellOffset(1, row - 1);
+    std::copy(above, above + 160, repeated.Video.begin() + pc::CellOffset(1, row));
+  }
   // The longest line there can be: every glyph three bytes, every number at its widest.
   pc::Frame widest = last;
   widest.Video.fill(0xDB);
@@ -76,11 +82,9 @@ TEST(FrameJson, IsTheCompactJsonOfTheFrame) {
   widest.ModeControl = 0xFF;
   widest.Reason = pc::FrameReason::KeysExhausted;
   widest.Bells = std::numeric_limits<long>::min();
-  const Case cases[] = {{"blank first frame", pc::Frame{}},
-                        {"every byte", every_byte},
-                        {"last frame with every key", last},
-                        {"keys exhausted", exhausted},
-                        {"widest line", widest}};
+  const Case cases[] = {{"blank first frame", pc::Frame{}},  {"every byte", every_byte},
+                        {"last frame with every key", last}, {"keys exhausted", exhausted},
+                        {"rows repeated", repeated},         {"widest line", widest}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::string line = pc::FrameJson(c.Frame);
