@@ -3,12 +3,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <random>
 
 #include "archive/issue_archive.h"
+#include "bench_folder.h"
 #include "issue/writer.h"
 #include "player/run_reader.h"
 
@@ -26,8 +26,7 @@ struct Fixture {
 const Fixture& OneMebibyteIssue() {
   static const Fixture fixture = [] {
     Fixture f;
-    const fs::path base =
-        fs::temp_directory_path() / ("quendral-bench-zip-" + std::to_string(getpid()));
+    const fs::path base = bench::TemporaryFolder("zip");
     f.Directory = base / "ISSUE";
     f.Zip = base / "issue.zip";
     std::mt19937 random(1);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "floor_ratio.h"
 #include "pc/frames.h"
 
@@ -31,10 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path BenchDirectory(const std::string& name) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("quendral-bench-" + name + "-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  return dir;
+  return bench::TemporaryFolder(name);
 }
 
 // A menu with a picture whose choice shows a picture record and comes back: two steps
