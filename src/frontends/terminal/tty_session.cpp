@@ -24,7 +24,9 @@ namespace terminal {
 namespace {
 
 constexpr std::size_t LeaveBytesCapacity = 512;
-constexpr unsigned BreakGrace_s = 1;
+// How long a Ctrl-C waits for the program to act on it before it ends the program at once:
+// long enough that a busy machine does not turn a Ctrl-Break into a forced end.
+constexpr unsigned BreakGrace_s = 3;
 
 // Signals whose default ends the process. Those that come from outside the program (a
 // hangup, a request to end, a limit reached) also remove the temporary files this run
