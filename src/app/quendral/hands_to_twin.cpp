@@ -8,13 +8,12 @@
 #include <filesystem>
 
 #include "app/quendral/twin.h"
+#include "cli/exit_status.h"
 #include "pc/printable_text.h"
 #include "pc/program.h"
 
 namespace quendral_app {
 namespace {
-
-constexpr int ExitUsage = 64;
 
 // The twin's file: TwinFromReader from the folder of this program's own file, or "" when
 // that file cannot be told.
@@ -46,7 +45,7 @@ std::optional<int> HandOffIfNeeded(const SharedLibraryNeeds& needs, char** argv)
   if (!needs.Archive.empty()) {
     std::fprintf(stderr, "quendral: --issue: %s: cannot start %s to read archives: %s\n",
                  pc::PrintableText(needs.Archive).c_str(), shown.c_str(), std::strerror(error));
-    return ExitUsage;
+    return cli::ExitUsage;
   }
   std::fprintf(stderr,
                "quendral: cannot start %s to write in the terminal's character set %s: %s "

@@ -20,6 +20,7 @@
 #include "app/quendral/twin.h"
 #include "archive/issue_archive.h"
 #include "archive/issue_folder.h"
+#include "cli/exit_status.h"
 #include "core/globals.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "pc/file_size_signal.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int ExitUsage = 64;
+using cli::ExitUsage;
 
 int UsageFailure(const std::string& message) {
   std::fprintf(stderr, "quendral: %s\n", pc::PrintableLines(message).c_str());

@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
+
 namespace frames_tool {
 
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitUsage = 64;
+using cli::ExitUsage;
 inline constexpr int ExitNotFrames = 65;
 inline constexpr int ExitUnreadable = 66;
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
+
 namespace CLI {
 class App;
 }
@@ -17,7 +19,7 @@ namespace issue_tool {
 
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitProblems = 1;
-inline constexpr int ExitUsage = 64;
+using cli::ExitUsage;
 
 // --folder NAME on a subcommand that reads an issue from a directory or an archive.
 void AddFolderOption(CLI::App* app, std::optional<std::string>& folder);
