@@ -527,6 +527,16 @@ TEST(IssueArchive, AReaderWithoutItsTwinNamesItAndStillPlaysFolders) {
                         (dir / "prn").string()});
   EXPECT_EQ(folder.ExitCode, 0) << folder.Stderr;
 
+  // Plain text to a terminal in ASCII (the C locale) or UTF-8 needs no conversion: played here.
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    setenv("LC_ALL", locale, 1);
+    const auto plain = testing_support::RunProgram(
+        lonely.string(), {(dir / "folder").string(), "--plain", "--headless", "--keys", "Esc",
+                          "--printer", (dir / "prn").string()});
+    unsetenv("LC_ALL");
+    EXPECT_EQ(plain.ExitCode, 0) << locale << ": " << plain.Stderr;
+  }
+
   // A terminal in Latin-1 is converted through iconv's modules: the twin's too.
   if (locale_t latin1 = newlocale(LC_CTYPE_MASK, "en_US.ISO-8859-1", nullptr)) {
     freelocale(latin1);
